@@ -1,0 +1,55 @@
+#pragma once
+// Application settings the game reads and writes: frame rate, quitting, the device language,
+// the pointer cursor, and opening an address in the browser. The front end acts on them.
+#include <functional>
+#include <string>
+
+namespace qp {
+
+class Application {
+ public:
+  static Application& global();
+
+  int targetFrameRate() const { return targetFrameRate_; }
+  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  void clearQuit() { quitRequested_ = false; }
+
+  // Two-letter language code of the device ("ru", "en", ...), from the process locale unless
+  // the front end set it.
+  const std::string& deviceLanguage() const { return language_; }
+  void setDeviceLanguage(std::string code) { language_ = std::move(code); }
+  // The code a locale string names ("ru_RU.UTF-8" -> "ru"); "en" when it names none.
+  static std::string languageFromLocale(const std::string& locale);
+  static std::string languageFromEnvironment();
+
+  bool cursorVisible() const { return cursorVisible_; }
+  void setCursorVisible(bool v) { cursorVisible_ = v; }
+  bool cursorLocked() const { return cursorLocked_; }
+  void setCursorLocked(bool v) { cursorLocked_ = v; }
+
+  // Opens an http or https address with the front end's opener; anything else is refused.
+  // Returns whether the address was handed on.
+  bool openURL(const std::string& url);
+  static bool isWebAddress(const std::string& url);
+  using UrlOpener = std::function<bool(const std::string&)>;
+  void setUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
+  const std::string& lastOpenedURL() const { return lastURL_; }
+
+  // Back to the state of a fresh process (tests).
+  void reset();
+
+ private:
+  Application();
+  int targetFrameRate_ = -1;
+  bool quitRequested_ = false;
+  std::string language_;
+  bool cursorVisible_ = true;
+  bool cursorLocked_ = false;
+  UrlOpener opener_;
+  std::string lastURL_;
+};
+
+}  // namespace qp

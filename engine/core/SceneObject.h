@@ -1,0 +1,127 @@
+#pragma once
+// A scene object: name, tag, active flag, transform, children and an ordered list of components.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace qp {
+
+class Component;
+class Scene;
+class World;
+
+class SceneObject : public RefTarget {
+ public:
+  explicit SceneObject(std::string name = "Object");
+  ~SceneObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  bool compareTag(std::string_view t) const { return tag_ == t; }
+
+  // Own flag, and the flag of the whole chain of parents.
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  World* world() const { return world_; }
+  Scene* scene() const;
+  // Destroyed or queued for destruction at the end of the frame.
+  bool isDestroying() const { return destroying_ || !isAlive(); }
+
+  // ---- transform ----
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void setLocalRotation(Quat q) { localRotation_ = q; }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalEulerAngles(Vec3 d) { localRotation_ = Quat::euler(d); }
+
+  Vec3 position() const;
+  void setPosition(Vec3 world);
+  Quat rotation() const;
+  void setRotation(Quat world);
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vec3 d) { setRotation(Quat::euler(d)); }
+  // World scale, ignoring rotation between the levels (the game only scales along axes).
+  Vec3 lossyScale() const;
+  Vec3 right() const { return rotation().rotate({1, 0, 0}); }
+  Vec3 up() const { return rotation().rotate({0, 1, 0}); }
+  Vec3 forward() const { return rotation().rotate({0, 0, 1}); }
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+
+  // ---- hierarchy ----
+  SceneObject* parent() const { return parent_.get(); }
+  // Moves this object under `parent` (nullptr: a root of its scene); keeps the world pose
+  // when `keepWorld` is set.
+  void setParent(SceneObject* parent, bool keepWorld = true);
+  const std::vector<Ref<SceneObject>>& children() const { return children_; }
+  std::size_t childCount() const { return children_.size(); }
+  SceneObject* child(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  std::size_t siblingIndex() const;
+  // Direct child by name, or a path of names separated by '/'. Inactive objects count.
+  SceneObject* findChild(std::string_view nameOrPath) const;
+  SceneObject* root();
+  // Names from the scene root down to this object, separated by '/'.
+  std::string path() const;
+  bool isChildOf(const SceneObject* ancestor) const;
+
+  // ---- components ----
+  const std::vector<Ref<Component>>& components() const { return components_; }
+  template <class T, class... Args>
+  T* addComponent(Args&&... args);
+  // Adds a component made elsewhere (the scene loader); runs its callbacks if active.
+  Component* attachComponent(Ref<Component> c);
+  // Creation order of components, process-wide.
+  static std::uint64_t nextComponentSequence();
+
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  std::vector<T*> getComponents() const;
+  // Depth-first over this object and its descendants; only active ones unless asked.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  // This object, then its parents upward.
+  template <class T>
+  T* getComponentInParent() const;
+
+  // Visits this object and all descendants depth-first, in child order.
+  template <class F>
+  void visit(F&& f);
+
+ private:
+  friend class World;
+  friend class Scene;
+  friend struct SceneAccess;
+  void propagateActive(bool parentActive);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool attached_ = false;  // part of a world's live graph
+  bool destroying_ = false;
+  World* world_ = nullptr;
+  Ref<Scene> scene_;
+  Ref<SceneObject> parent_;
+  std::vector<Ref<SceneObject>> children_;
+  std::vector<Ref<Component>> components_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace qp
+
+#include "engine/core/SceneObject.inl"

@@ -1,0 +1,155 @@
+#pragma once
+// One running world: the live scene graph, its clocks, input, routines and the frame order.
+//
+// One frame, in this order (see World::frame):
+//   1. scene loads that finished parsing are instantiated; first-active callbacks
+//   2. physics steps of the fixed step: per-step callbacks, routines waiting for a step,
+//      physics systems (body moves, trigger events)
+//   3. per-frame callbacks, then routines waiting for a frame, seconds or an operation
+//   4. after-update callbacks
+//   5. objects queued for destruction are destroyed
+// Within a phase components run in creation order over a snapshot, so callbacks may create,
+// activate or destroy objects; destruction always waits for step 5.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+namespace qp {
+
+class SceneManager;
+
+// A system that takes part in each physics step after the routines (collision, bodies).
+class PhysicsSystem {
+ public:
+  virtual ~PhysicsSystem() = default;
+  virtual void physicsStep(World& world) = 0;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world most recently made and still alive (the app and the scenario runner have one).
+  static World* current();
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  SceneManager& scenes() { return *scenes_; }
+
+  // Runs one whole frame of `dt` real seconds.
+  void frame(double dt);
+
+  // ---- objects ----
+  // Makes an active object at once, as a root of `scene` (default: the active scene) or as a
+  // child of `parent`.
+  SceneObject* createObject(std::string name, SceneObject* parent = nullptr, Scene* scene = nullptr);
+  // Queues the object and its descendants for destruction at the end of the frame.
+  void destroy(SceneObject* object);
+  void destroy(Component* component);
+  // Moves a root object into the scene that survives every load.
+  void keepAlive(SceneObject* object);
+  // First active object with this name (or '/'-separated path of names) in the loaded scenes.
+  SceneObject* find(std::string_view nameOrPath) const;
+  // Any object by path from its scene's root, active or not: "Scene:Path/To/Object" or "Path".
+  SceneObject* findByPath(std::string_view path) const;
+
+  template <class T>
+  T* findComponent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> findComponents(bool includeInactive = false) const;
+
+  // ---- scenes ----
+  Scene* activeScene() const;
+  void setActiveScene(Scene* scene);
+  const std::vector<Ref<Scene>>& loadedScenes() const { return scenes_list_; }
+  Scene* keepAliveScene() const { return keepAlive_.get(); }
+  Scene* addScene(std::string name, int buildIndex, std::string path);
+  // Puts detached trees into the live graph as roots of `scene` (default: the active scene),
+  // all of them first, then runs their callbacks in order.
+  void attachRoots(std::vector<Ref<SceneObject>> roots, Scene* scene);
+  // Runs the callbacks of a detached tree already placed under a live parent.
+  void activateChild(SceneObject* child);
+  // Queues every object of the scene for destruction and forgets the scene after the flush.
+  void removeScene(Scene* scene);
+
+  // ---- physics systems ----
+  void addPhysicsSystem(PhysicsSystem* system);
+  void removePhysicsSystem(PhysicsSystem* system);
+
+  // ---- used by components and the scheduler ----
+  RoutineHandle startRoutine(Component* owner, Routine routine);
+  void stopRoutine(Component* owner, RoutineHandle handle);
+  void stopAllRoutines(Component* owner);
+  std::size_t routineCount() const;
+  void componentMaybeActivated(Component* c);
+  void componentDeactivated(Component* c);
+  std::size_t activeComponentCount() const;
+  // Destroys everything queued now (normally the end of each frame).
+  void flushDestroyed();
+
+ private:
+  friend class SceneObject;
+  void runStarts();
+  void runPhysicsStep();
+  template <class F>
+  void forEachActive(F&& call);
+  void resumeRoutines(bool physics);
+  void resumeRoutine(RoutineState* s);
+  void finishRoutine(RoutineState* s);
+  void retireRoutine(RoutineState* s);
+  void stopRoutineState(RoutineState* s);
+  void destroyNow(SceneObject* object);
+  void destroyComponentNow(Component* c);
+  void releaseComponent(Component* c);
+  void addToActive(Component* c);
+  void removeFromActive(Component* c);
+  void compactActive();
+  Scene* ensureScene();
+  template <class F>
+  void visitAll(F&& f, bool includeInactive) const;
+
+  Time time_;
+  Input input_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<Ref<Scene>> scenes_list_;
+  Ref<Scene> keepAlive_;
+  Ref<Scene> active_;
+
+  std::uint64_t nextSeq_ = 1;
+  struct ActiveEntry {
+    std::uint64_t seq;
+    Component* component;  // null: removed, compacted away before the next pass
+  };
+  std::vector<ActiveEntry> activeList_;  // kept sorted by sequence
+  std::vector<Component*> snapshot_;
+  bool activeSorted_ = true;
+  std::size_t activeHoles_ = 0;
+  std::vector<Ref<Component>> pendingStart_;
+
+  std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<Component>> destroyComponentQueue_;
+  std::vector<Ref<Scene>> scenesToForget_;
+  std::vector<PhysicsSystem*> physics_;
+
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::uint64_t nextRoutineId_ = 1;
+  bool routinesFinished_ = false;
+  double accumulator_ = 0;
+  World* previous_ = nullptr;
+};
+
+}  // namespace qp
+
+#include "engine/core/World.inl"

@@ -1,0 +1,55 @@
+#pragma once
+// Template members of World (included from World.h).
+
+namespace qp {
+
+template <class F>
+void World::visitAll(F&& f, bool includeInactive) const {
+  auto visitScene = [&](const Ref<Scene>& s) {
+    if (!s.alive()) return;
+    for (std::size_t i = 0; i < s->roots().size(); ++i) {
+      Ref<SceneObject> r = s->roots()[i];
+      if (!r.alive()) continue;
+      r->visit([&](SceneObject& o) {
+        if (o.isDestroying()) return false;
+        if (!includeInactive && !o.activeInHierarchy()) return false;
+        f(o);
+        return true;
+      });
+    }
+  };
+  for (const auto& s : scenes_list_) visitScene(s);
+  visitScene(keepAlive_);
+}
+
+template <class T>
+T* World::findComponent(bool includeInactive) const {
+  T* found = nullptr;
+  visitAll(
+      [&](SceneObject& o) {
+        if (found) return;
+        for (const auto& c : o.components())
+          if (c.alive() && !c->isDestroying() && (includeInactive || c->enabled()))
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+              found = t;
+              return;
+            }
+      },
+      includeInactive);
+  return found;
+}
+
+template <class T>
+std::vector<T*> World::findComponents(bool includeInactive) const {
+  std::vector<T*> out;
+  visitAll(
+      [&](SceneObject& o) {
+        for (const auto& c : o.components())
+          if (c.alive() && !c->isDestroying() && (includeInactive || c->enabled()))
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      },
+      includeInactive);
+  return out;
+}
+
+}  // namespace qp

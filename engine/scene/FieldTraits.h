@@ -1,0 +1,281 @@
+#pragma once
+// How each kind of member is read from a scene file, written for probes, and how the
+// references it holds are let go. One trait per kind of member; the registry uses them for
+// loading, the content checker and the scenario probes alike.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/FieldContext.h"
+#include "engine/scene/Json.h"
+
+namespace qp {
+
+// One editable field, with its type erased: `owner` points at the declaring class or record.
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  std::function<void(void* owner, const Json& value, FieldContext& ctx)> read;
+  std::function<Json(const void* owner)> write;
+  std::function<void(void* owner)> clearRefs;  // empty when the field holds no reference
+};
+
+template <class M, class = void>
+struct FieldTraits;  // a member kind with no trait cannot be registered: add one below
+
+std::string describeJson(const Json& v);  // short text of a value for messages
+
+template <>
+struct FieldTraits<bool> {
+  static std::string typeName() { return "bool"; }
+  static void read(bool& m, const Json& v, FieldContext& ctx) {
+    if (v.is_boolean()) m = v.get<bool>();
+    else ctx.error("expected true or false, found " + describeJson(v));
+  }
+  static Json write(const bool& m) { return m; }
+};
+
+template <>
+struct FieldTraits<int> {
+  static std::string typeName() { return "int"; }
+  static void read(int& m, const Json& v, FieldContext& ctx) {
+    if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
+      m = v.get<int>();
+    else ctx.error("expected a whole number, found " + describeJson(v));
+  }
+  static Json write(const int& m) { return m; }
+};
+
+template <class F>
+struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static std::string typeName() { return "float"; }
+  static void read(F& m, const Json& v, FieldContext& ctx) {
+    if (v.is_number()) m = v.get<F>();
+    else ctx.error("expected a number, found " + describeJson(v));
+  }
+  static Json write(const F& m) { return m; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static std::string typeName() { return "string"; }
+  static void read(std::string& m, const Json& v, FieldContext& ctx) {
+    if (v.is_string()) m = v.get<std::string>();
+    else ctx.error("expected a string, found " + describeJson(v));
+  }
+  static Json write(const std::string& m) { return m; }
+};
+
+template <>
+struct FieldTraits<Vec2> {
+  static std::string typeName() { return "vec2"; }
+  static void read(Vec2& m, const Json& v, FieldContext& ctx) {
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) m = {v[0].get<float>(), v[1].get<float>()};
+    else ctx.error("expected [x, y], found " + describeJson(v));
+  }
+  static Json write(const Vec2& m) { return Json::array({m.x, m.y}); }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+  static std::string typeName() { return "vec3"; }
+  static void read(Vec3& m, const Json& v, FieldContext& ctx) {
+    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+      m = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    else ctx.error("expected [x, y, z], found " + describeJson(v));
+  }
+  static Json write(const Vec3& m) { return Json::array({m.x, m.y, m.z}); }
+};
+
+// A reference to an object, by path.
+template <>
+struct FieldTraits<Ref<SceneObject>> {
+  static std::string typeName() { return "object reference"; }
+  static void read(Ref<SceneObject>& m, const Json& v, FieldContext& ctx) {
+    if (v.is_null()) {
+      m.reset();
+      return;
+    }
+    if (!v.is_string()) {
+      ctx.error("expected an object path or null, found " + describeJson(v));
+      return;
+    }
+    SceneObject* o = ctx.resolveObject(v.get<std::string>());
+    if (!o) ctx.error("no object at path \"" + v.get<std::string>() + "\"");
+    m = Ref<SceneObject>(o);
+  }
+  static Json write(const Ref<SceneObject>& m) { return m.alive() ? Json(m->path()) : Json(nullptr); }
+  static void clear(Ref<SceneObject>& m) { m.reset(); }
+};
+
+// A reference to a component: the path of its object; the first component of the type there.
+template <class C>
+struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+  static std::string typeName() { return "component reference"; }
+  static void read(Ref<C>& m, const Json& v, FieldContext& ctx) {
+    Ref<SceneObject> o;
+    FieldTraits<Ref<SceneObject>>::read(o, v, ctx);
+    m.reset();
+    if (!o) return;
+    C* c = o->getComponent<C>();
+    if (!c) ctx.error("the object at \"" + v.get<std::string>() + "\" has no component of the field's type");
+    m = Ref<C>(c);
+  }
+  static Json write(const Ref<C>& m) {
+    return m.alive() && m->object() ? Json(m->object()->path()) : Json(nullptr);
+  }
+  static void clear(Ref<C>& m) { m.reset(); }
+};
+
+// Detection of a trait's optional clear().
+template <class M, class = void>
+struct HoldsRefs : std::false_type {};
+template <class M>
+struct HoldsRefs<M, std::void_t<decltype(FieldTraits<M>::clear(std::declval<M&>()))>> : std::true_type {};
+
+template <class X>
+struct FieldTraits<std::vector<X>> {
+  static std::string typeName() { return "list of " + FieldTraits<X>::typeName(); }
+  static void read(std::vector<X>& m, const Json& v, FieldContext& ctx) {
+    if (!v.is_array()) {
+      ctx.error("expected a list, found " + describeJson(v));
+      return;
+    }
+    m.clear();
+    m.resize(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+      FieldTraits<X>::read(m[i], v[i], ctx);
+    }
+  }
+  static Json write(const std::vector<X>& m) {
+    Json a = Json::array();
+    for (const auto& x : m) a.push_back(FieldTraits<X>::write(x));
+    return a;
+  }
+  static void clear(std::vector<X>& m)
+    requires HoldsRefs<X>::value
+  {
+    for (auto& x : m) FieldTraits<X>::clear(x);
+  }
+};
+
+// Enums read as whole numbers, or as names when EnumNames<E> lists them in value order.
+template <class E>
+struct EnumNames {
+  static const std::vector<std::string>* names() { return nullptr; }
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static std::string typeName() { return "enum"; }
+  static void read(E& m, const Json& v, FieldContext& ctx) {
+    const auto* names = EnumNames<E>::names();
+    if (v.is_number_integer()) {
+      m = static_cast<E>(v.get<int>());
+      return;
+    }
+    if (v.is_string() && names) {
+      for (std::size_t i = 0; i < names->size(); ++i)
+        if ((*names)[i] == v.get<std::string>()) {
+          m = static_cast<E>(i);
+          return;
+        }
+    }
+    std::string known;
+    if (names)
+      for (const auto& n : *names) known += (known.empty() ? "" : ", ") + n;
+    ctx.error("expected " + (known.empty() ? std::string("a whole number") : "one of " + known) + ", found " +
+              describeJson(v));
+  }
+  static Json write(const E& m) {
+    const auto* names = EnumNames<E>::names();
+    auto i = static_cast<std::size_t>(m);
+    if (names && i < names->size()) return (*names)[i];
+    return static_cast<int>(m);
+  }
+};
+
+// ---- records: plain structs inside components (a step of a level script) ----
+
+template <class T>
+class FieldList {
+ public:
+  template <class M>
+  FieldList& add(std::string name, M T::*member);
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  const FieldInfo* find(std::string_view name) const {
+    for (const auto& f : fields_)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+
+ private:
+  std::vector<FieldInfo> fields_;
+};
+
+template <class T>
+concept DescribedRecord = requires(FieldList<T>& l) { T::describe(l); };
+
+template <DescribedRecord T>
+struct FieldTraits<T> {
+  static const FieldList<T>& list() {
+    static const FieldList<T> l = [] {
+      FieldList<T> f;
+      T::describe(f);
+      return f;
+    }();
+    return l;
+  }
+  static std::string typeName() { return "record"; }
+  static void read(T& m, const Json& v, FieldContext& ctx) {
+    if (!v.is_object()) {
+      ctx.error("expected an object of fields, found " + describeJson(v));
+      return;
+    }
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      FieldScope scope(ctx, it.key());
+      if (const FieldInfo* f = list().find(it.key())) f->read(&m, it.value(), ctx);
+      else ctx.error("unknown field");
+    }
+  }
+  static Json write(const T& m) {
+    Json o = Json::object();
+    for (const auto& f : list().fields()) o[f.name] = f.write(&m);
+    return o;
+  }
+  static void clear(T& m) {
+    for (const auto& f : list().fields())
+      if (f.clearRefs) f.clearRefs(&m);
+  }
+};
+
+// T is the class the owner pointer points at; the member may be declared in a base U of it.
+template <class T, class M, class U = T>
+FieldInfo makeFieldInfo(std::string name, M U::*member) {
+  FieldInfo f;
+  f.name = std::move(name);
+  f.typeName = FieldTraits<M>::typeName();
+  f.read = [member](void* owner, const Json& v, FieldContext& ctx) {
+    FieldTraits<M>::read(static_cast<T*>(owner)->*member, v, ctx);
+  };
+  f.write = [member](const void* owner) { return FieldTraits<M>::write(static_cast<const T*>(owner)->*member); };
+  if constexpr (HoldsRefs<M>::value)
+    f.clearRefs = [member](void* owner) { FieldTraits<M>::clear(static_cast<T*>(owner)->*member); };
+  return f;
+}
+
+template <class T>
+template <class M>
+FieldList<T>& FieldList<T>::add(std::string name, M T::*member) {
+  fields_.push_back(makeFieldInfo<T, M>(std::move(name), member));
+  return *this;
+}
+
+}  // namespace qp

@@ -1,0 +1,110 @@
+#include "engine/scene/Registry.h"
+
+namespace qp {
+
+std::string describeJson(const Json& v) {
+  std::string s = v.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+void FieldContext::error(const std::string& message) {
+  std::string where = file;
+  if (!objectPath.empty()) where += (where.empty() ? "" : ": ") + std::string("object \"") + objectPath + "\"";
+  if (!component.empty()) where += ", component \"" + component + "\"";
+  if (!fieldPath.empty()) {
+    std::string f;
+    for (const auto& p : fieldPath) f += (f.empty() || p.front() == '[') ? p : "." + p;
+    where += ", field \"" + f + "\"";
+  }
+  errors_.push_back(where + ": " + message);
+}
+
+const FieldInfo* ComponentType::findField(std::string_view field, const ComponentType** declaredIn) const {
+  for (const ComponentType* t = this; t; t = t->base)
+    for (const auto& f : t->fields)
+      if (f.name == field) {
+        if (declaredIn) *declaredIn = t;
+        return &f;
+      }
+  return nullptr;
+}
+
+std::vector<std::pair<const FieldInfo*, const ComponentType*>> ComponentType::allFields() const {
+  std::vector<const ComponentType*> chain;
+  for (const ComponentType* t = this; t; t = t->base) chain.insert(chain.begin(), t);
+  std::vector<std::pair<const FieldInfo*, const ComponentType*>> out;
+  for (const ComponentType* t : chain)
+    for (const auto& f : t->fields) out.emplace_back(&f, t);
+  return out;
+}
+
+bool ComponentType::isA(const ComponentType* other) const {
+  for (const ComponentType* t = this; t; t = t->base)
+    if (t == other) return true;
+  return false;
+}
+
+Registry& Registry::global() {
+  static Registry r;
+  return r;
+}
+
+ComponentType& Registry::add(std::unique_ptr<ComponentType> t) {
+  ComponentType& ref = *t;
+  byType_[t->type] = t.get();
+  byName_[t->name] = std::move(t);  // registering a name again replaces it
+  return ref;
+}
+
+const ComponentType* Registry::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* Registry::find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+const ComponentType* Registry::typeOf(const Component& c) const { return find(std::type_index(typeid(c))); }
+
+std::vector<const ComponentType*> Registry::types() const {
+  std::vector<const ComponentType*> out;
+  for (const auto& [name, t] : byName_) out.push_back(t.get());
+  return out;
+}
+
+bool Registry::readField(Component& c, const ComponentType& type, std::string_view field, const Json& value,
+                         FieldContext& ctx) const {
+  FieldScope scope(ctx, std::string(field));
+  const ComponentType* owner = nullptr;
+  const FieldInfo* f = type.findField(field, &owner);
+  if (!f) {
+    ctx.error("unknown field of " + type.name);
+    return false;
+  }
+  f->read(owner->cast(&c), value, ctx);
+  return true;
+}
+
+bool Registry::writeField(const Component& c, std::string_view field, Json& out) const {
+  const ComponentType* t = typeOf(c);
+  const ComponentType* owner = nullptr;
+  const FieldInfo* f = t ? t->findField(field, &owner) : nullptr;
+  if (!f) {
+    out = nullptr;
+    return false;
+  }
+  out = f->write(owner->cast(const_cast<Component*>(&c)));
+  return true;
+}
+
+void Registry::clearReferences(Component& c) const {
+  const ComponentType* t = typeOf(c);
+  for (; t; t = t->base)
+    for (const auto& f : t->fields)
+      if (f.clearRefs) f.clearRefs(t->cast(&c));
+}
+
+}  // namespace qp

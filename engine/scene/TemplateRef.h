@@ -1,0 +1,36 @@
+#pragma once
+// A field that names a template, for objects made at run time (inventory slots, managers).
+#include <memory>
+#include <string>
+
+#include "engine/scene/FieldTraits.h"
+
+namespace qp {
+
+struct TemplateRef {
+  std::string name;
+  std::shared_ptr<const Json> spec;  // the expanded object description
+  std::string baseDir;               // where its file lives, for nested templates
+  explicit operator bool() const { return spec != nullptr; }
+};
+
+template <>
+struct FieldTraits<TemplateRef> {
+  static std::string typeName() { return "template"; }
+  static void read(TemplateRef& m, const Json& v, FieldContext& ctx) {
+    if (v.is_null()) {
+      m = {};
+      return;
+    }
+    if (!v.is_string()) {
+      ctx.error("expected a template name or null, found " + describeJson(v));
+      return;
+    }
+    m.name = v.get<std::string>();
+    m.spec = ctx.resolveTemplate(m.name);
+    if (!m.spec) ctx.error("no template named \"" + m.name + "\"");
+  }
+  static Json write(const TemplateRef& m) { return m.spec ? Json(m.name) : Json(nullptr); }
+};
+
+}  // namespace qp

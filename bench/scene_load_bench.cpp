@@ -1,0 +1,211 @@
+// Loading a level-sized scene file from disk through SceneManager (read, parse, expand the
+// template, build, read fields, attach with callbacks), then unloading it, once per iteration.
+// The file is generated once: 200 rooms of 5 objects each, 1,000 objects in all, every object
+// with one or two components holding floats, a vec3, a string and references to other objects,
+// and in each room a door made from a template with an override.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/scene/Json.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+constexpr int kRooms = 200;
+constexpr int kObjectsPerRoom = 5;
+constexpr int kComponentsPerRoom = 6;
+
+// Counts lifecycle callbacks, so the benchmark can check that attach and unload ran them all.
+std::uint64_t g_callbacks = 0;
+
+class BenchCounted : public qp::Component {
+ protected:
+  void onCreate() override { ++g_callbacks; }
+  void onEnable() override { ++g_callbacks; }
+  void onDisable() override { ++g_callbacks; }
+  void onDestroy() override { ++g_callbacks; }
+};
+
+class BenchProp : public BenchCounted {
+ public:
+  float speed = 1;
+  float weight = 0;
+  qp::Vec3 offset{};
+  std::string label;
+  qp::Ref<qp::SceneObject> target;
+};
+
+class BenchLight : public BenchCounted {
+ public:
+  float intensity = 1;
+  qp::Vec3 color{1, 1, 1};
+  std::string mode = "steady";
+  qp::Ref<qp::SceneObject> follow;
+};
+
+class BenchDoorLink : public BenchCounted {
+ public:
+  float openTime = 0.5f;
+  std::string room;
+  qp::Ref<qp::SceneObject> handle;
+  qp::Ref<BenchDoorLink> brother;
+};
+
+void registerBenchTypes() {
+  static const bool once = [] {
+    auto& reg = qp::Registry::global();
+    reg.component<BenchProp>("BenchProp")
+        .field("speed", &BenchProp::speed)
+        .field("weight", &BenchProp::weight)
+        .field("offset", &BenchProp::offset)
+        .field("label", &BenchProp::label)
+        .field("target", &BenchProp::target);
+    reg.component<BenchLight>("BenchLight")
+        .field("intensity", &BenchLight::intensity)
+        .field("color", &BenchLight::color)
+        .field("mode", &BenchLight::mode)
+        .field("follow", &BenchLight::follow);
+    reg.component<BenchDoorLink>("BenchDoorLink")
+        .field("openTime", &BenchDoorLink::openTime)
+        .field("room", &BenchDoorLink::room)
+        .field("handle", &BenchDoorLink::handle)
+        .field("brother", &BenchDoorLink::brother);
+    return true;
+  }();
+  (void)once;
+}
+
+std::string roomName(int k) { return "Room_" + std::to_string((k + kRooms) % kRooms); }
+
+qp::Json component(const char* type, qp::Json fields) { return {{"type", type}, {"fields", std::move(fields)}}; }
+
+qp::Json makeScene() {
+  using qp::Json;
+  Json doorTemplate = {
+      {"name", "Door"},
+      {"components", Json::array({component("BenchDoorLink", {{"openTime", 0.4}, {"handle", "./Handle"}})})},
+      {"children", Json::array({{{"name", "Handle"},
+                                 {"position", {0.3, 1.0}},
+                                 {"components", Json::array({component("BenchProp", {{"label", "handle"}})})}}})}};
+
+  Json objects = Json::array();
+  for (int k = 0; k < kRooms; ++k) {
+    const std::string room = roomName(k);
+    const float x = static_cast<float>(k) * 12.0f;
+    Json lamp0 = {{"name", "Lamp_0"},
+                  {"position", {2.0, 2.5}},
+                  {"components", Json::array({component("BenchProp", {{"speed", 0.5 + k % 7},
+                                                                      {"weight", 2.25},
+                                                                      {"offset", {0.1, 0.2, 0.0}},
+                                                                      {"label", "lamp of " + room},
+                                                                      {"target", roomName(k - 1) + "/Lamp_0"}}),
+                                              component("BenchLight", {{"intensity", 0.8},
+                                                                       {"color", {1.0, 0.9, 0.7}},
+                                                                       {"mode", "flicker"},
+                                                                       {"follow", room}})})}};
+    Json lamp1 = {{"name", "Lamp_1"},
+                  {"position", {8.0, 2.5}},
+                  {"rotation", 15.0},
+                  {"components", Json::array({component("BenchLight", {{"intensity", 0.6},
+                                                                       {"color", {0.7, 0.8, 1.0}},
+                                                                       {"follow", room + "/Lamp_0"}})})}};
+    Json door = {{"template", "BenchDoor"},
+                 {"name", "Door"},
+                 {"position", {11.0, 0.0}},
+                 {"components", Json::array({component("BenchDoorLink", {{"room", room},
+                                                                         {"brother", roomName(k + 1) + "/Door"}})})}};
+    objects.push_back({{"name", room},
+                       {"tag", "Room"},
+                       {"position", {x, 0.0, 0.0}},
+                       {"scale", 1.0},
+                       {"components", Json::array({component("BenchProp", {{"speed", 1.5},
+                                                                           {"weight", static_cast<double>(k)},
+                                                                           {"offset", {0.0, 0.0, 1.0}},
+                                                                           {"label", room},
+                                                                           {"target", roomName(k + 1)}})})},
+                       {"children", Json::array({lamp0, lamp1, door})}});
+  }
+  return {{"format", 1}, {"templates", {{"BenchDoor", doorTemplate}}}, {"objects", objects}};
+}
+
+// Written once per run, removed when the benchmark ends.
+class SceneFileOnDisk {
+ public:
+  SceneFileOnDisk()
+      : path_(std::filesystem::temp_directory_path() / ("qp_bench_scene_" + std::to_string(::getpid()) + ".json")) {
+    std::ofstream out(path_, std::ios::binary);
+    out << "// generated by engine_bench\n" << makeScene().dump(2) << "\n";
+    ok_ = bool(out);
+  }
+  ~SceneFileOnDisk() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  SceneFileOnDisk(const SceneFileOnDisk&) = delete;
+  SceneFileOnDisk& operator=(const SceneFileOnDisk&) = delete;
+  std::string path() const { return path_.string(); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::filesystem::path path_;
+  bool ok_ = false;
+};
+
+std::size_t countObjects(qp::Scene& scene) {
+  std::size_t n = 0;
+  for (const auto& r : scene.roots()) r->visit([&](qp::SceneObject&) { ++n; });
+  return n;
+}
+
+void BM_SceneLoadUnload(benchmark::State& state) {
+  registerBenchTypes();
+  SceneFileOnDisk file;
+  if (!file.ok()) {
+    state.SkipWithError("cannot write the scene file");
+    return;
+  }
+  qp::World world;
+  std::size_t objects = 0;
+
+  for (auto _ : state) {
+    std::string error;
+    qp::Scene* scene = world.scenes().loadSceneFile(file.path(), qp::LoadMode::Additive, &error);
+    if (!scene) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    if (objects == 0) {  // once, outside the measured time
+      state.PauseTiming();
+      objects = countObjects(*scene);
+      state.ResumeTiming();
+    }
+    qp::AsyncOp unload = world.scenes().unloadSceneAsync(scene);
+    world.flushDestroyed();
+    world.frame(0);  // completes the unload and lets go of the last handles
+    if (!unload || !unload->succeeded()) {
+      state.SkipWithError("the unload did not complete");
+      return;
+    }
+  }
+
+  // created + enabled on load, disabled + destroyed on unload, for every component.
+  const std::uint64_t expected = 4ull * kRooms * kComponentsPerRoom * state.iterations();
+  if (objects != static_cast<std::size_t>(kRooms * kObjectsPerRoom) || g_callbacks != expected)
+    state.SkipWithError("the scene did not come out whole");
+  g_callbacks = 0;
+  state.counters["objects"] = static_cast<double>(objects);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SceneLoadUnload)->Unit(benchmark::kMillisecond);

@@ -1,1 +1,66 @@
-int main() { return 0; }
+// The quietpaws binary: parses the command line and hands each command to the engine.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "app/CommandLine.h"
+#include "engine/scene/Registry.h"
+#include "engine/tools/Commands.h"
+#include "engine/tools/DataPaths.h"
+#include "game/GameRegistry.h"
+
+namespace {
+
+// The folder of the running executable, where an installed game keeps its content.
+std::string executableDir(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0) exe = fs::absolute(argv0, ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+int usageError(const std::string& message) {
+  std::cerr << "quietpaws: " << message << "\nTry 'quietpaws --help'.\n";
+  return qp::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  qp::app::ParsedCommandLine parsed = qp::app::parseCommandLine(args);
+  if (!parsed.line) return usageError(parsed.error);
+  const qp::app::CommandLine& line = *parsed.line;
+
+  switch (line.command) {
+    case qp::app::Command::Help:
+      std::cout << qp::app::usageText();
+      return qp::kExitOk;
+    case qp::app::Command::Version:
+      std::cout << "quietpaws " << QP_VERSION << '\n';
+      return qp::kExitOk;
+    default:
+      break;
+  }
+  if (std::string error = qp::app::checkCommandLinePaths(line); !error.empty()) return usageError(error);
+
+  qp::game::registerComponents(qp::Registry::global());
+  const std::string contentDir = qp::chooseContentDir(executableDir(argc > 0 ? argv[0] : nullptr),
+                                                      QP_SOURCE_CONTENT_DIR);
+
+  if (line.command == qp::app::Command::CheckContent)
+    return qp::checkContentCommand(line.contentDir.empty() ? contentDir : line.contentDir, std::cout);
+
+  qp::RunScenarioRequest request;
+  request.scenarioFile = line.scenarioFile;
+  request.contentDir = contentDir;
+  request.dataDir = line.dataDir.empty() ? qp::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                         : line.dataDir;
+  if (request.dataDir.empty()) {
+    std::cerr << "quietpaws: no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR\n";
+    return qp::kExitFailed;
+  }
+  return qp::runScenarioCommand(request, std::cout, std::cerr);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A scenario read from its file: the frame time and the steps, each ready to run. Steps are
+// small objects behind one interface, so new kinds (clicking a UI object, playing a level) are
+// added by registering a parser for them (see StepKinds) without touching the runner.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qp {
+
+class ScenarioRun;
+
+class ScenarioStep {
+ public:
+  virtual ~ScenarioStep() = default;
+  // Runs the step to its end, advancing frames through `run` as it needs. Returns false with
+  // `error` set when the scenario must stop here.
+  virtual bool run(ScenarioRun& run, std::string& error) = 0;
+};
+
+constexpr int kScenarioFormat = 1;
+
+struct ScenarioEntry {
+  int number = 0;    // 1-based position in the file's "steps", for messages
+  std::string kind;  // the step's key: "load", "until", ...
+  std::unique_ptr<ScenarioStep> step;
+};
+
+struct Scenario {
+  std::string file;    // as it was named, for messages
+  std::string folder;  // paths written in steps are relative to it
+  std::string description;
+  double frameTime = 0;  // real seconds handed to every frame
+  std::vector<ScenarioEntry> steps;
+};
+
+// "demo.json: step 3 (until)": how every message about a step begins.
+std::string stepLocation(const std::string& file, int number, const std::string& kind);
+
+}  // namespace qp

@@ -1,0 +1,79 @@
+#include "engine/scenario/ScenarioRunner.h"
+
+#include <exception>
+#include <filesystem>
+#include <ostream>
+
+#include "engine/core/World.h"
+#include "engine/scenario/Probe.h"
+#include "engine/scene/SceneManager.h"
+
+namespace qp {
+
+ScenarioRun::ScenarioRun(World& world, const Scenario& scenario, const RunOptions& options)
+    : world_(world), scenario_(scenario), options_(options) {}
+
+void ScenarioRun::frame() {
+  ++frames_;
+  world_.frame(scenario_.frameTime);
+}
+
+double ScenarioRun::gameTimePerFrame() const { return scenario_.frameTime * world_.time().timeScale; }
+
+bool ScenarioRun::ensureBuildList(std::string& error) {
+  if (buildListRead_) return true;
+  std::string why;
+  if (!world_.scenes().loadBuildList(&why)) {
+    error = "the build list cannot be read: " + why;
+    return false;
+  }
+  buildListRead_ = true;
+  return true;
+}
+
+std::string ScenarioRun::pathFromScenario(const std::string& path) const {
+  std::filesystem::path p(path);
+  if (p.is_absolute() || scenario_.folder.empty()) return path;
+  return (std::filesystem::path(scenario_.folder) / p).lexically_normal().string();
+}
+
+void ScenarioRun::printProbe(const std::string& probe, const Json& value) {
+  if (!options_.out) return;
+  Json line = Json::object();
+  line["frame"] = world_.time().frameCount;
+  line["time"] = roundedForPrint(Json(world_.time().time));
+  line["probe"] = probe;
+  line["value"] = roundedForPrint(value);
+  *options_.out << line.dump() << '\n' << std::flush;
+}
+
+RunResult runScenario(const Scenario& scenario, World& world, const RunOptions& options) {
+  if (!options.contentRoot.empty()) world.scenes().setContentRoot(options.contentRoot);
+  ScenarioRun run(world, scenario, options);
+  RunResult result;
+  auto finish = [&] {
+    result.frames = run.framesRun();
+    result.gameTime = world.time().time;
+    return result;
+  };
+  for (const ScenarioEntry& entry : scenario.steps) {
+    std::string error;
+    bool ok = false;
+    try {
+      ok = entry.step->run(run, error);
+    } catch (const std::exception& e) {
+      error = std::string("the game threw an exception in frame ") + std::to_string(world.time().frameCount) +
+              ": " + e.what();
+    }
+    if (!ok) {
+      if (error.empty()) error = "the step failed without saying why";
+      result.error = stepLocation(scenario.file, entry.number, entry.kind) + ": " + error;
+      return finish();
+    }
+    ++result.stepsRun;
+  }
+  result.ok = true;
+  return finish();
+}
+
+}  // namespace qp

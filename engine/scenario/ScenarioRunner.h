@@ -1,0 +1,61 @@
+#pragma once
+// Runs a scenario on a world without a window: every frame gets the scenario's fixed frame
+// time, so a run gives the same frames, probes and verdict every time.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "engine/scenario/Scenario.h"
+#include "engine/scene/Json.h"
+
+namespace qp {
+
+class World;
+
+struct RunOptions {
+  std::string contentRoot;      // the build list and templates; empty keeps the world's own
+  std::ostream* out = nullptr;  // probe lines go here; null drops them
+};
+
+// What a step may use while it runs.
+class ScenarioRun {
+ public:
+  ScenarioRun(World& world, const Scenario& scenario, const RunOptions& options);
+
+  World& world() { return world_; }
+  const Scenario& scenario() const { return scenario_; }
+
+  // One frame of the scenario's frame time.
+  void frame();
+  std::uint64_t framesRun() const { return frames_; }
+  // Game time one frame adds at the current time scale.
+  double gameTimePerFrame() const;
+
+  // Reads the content folder's build list the first time a step needs it.
+  bool ensureBuildList(std::string& error);
+  // A path written in the scenario file, as seen from the working folder.
+  std::string pathFromScenario(const std::string& path) const;
+
+  // Writes {"frame":..,"time":..,"probe":"..","value":..} as one line.
+  void printProbe(const std::string& probe, const Json& value);
+
+ private:
+  World& world_;
+  const Scenario& scenario_;
+  const RunOptions& options_;
+  std::uint64_t frames_ = 0;
+  bool buildListRead_ = false;
+};
+
+struct RunResult {
+  bool ok = false;
+  std::string error;  // "<file>: step <n> (<kind>): <what went wrong>"
+  int stepsRun = 0;   // steps that finished
+  std::uint64_t frames = 0;
+  double gameTime = 0;
+};
+
+// Runs the steps in order and stops at the first that fails.
+RunResult runScenario(const Scenario& scenario, World& world, const RunOptions& options);
+
+}  // namespace qp

@@ -1,0 +1,221 @@
+#include "engine/scenario/StepKinds.h"
+
+#include <filesystem>
+
+#include "engine/core/Time.h"
+#include "engine/scene/FieldTraits.h"
+#include "engine/scene/SceneFile.h"
+
+namespace qp {
+
+std::string stepLocation(const std::string& file, int number, const std::string& kind) {
+  return file + ": step " + std::to_string(number) + (kind.empty() ? "" : " (" + kind + ")");
+}
+
+// ---------------------------------------------------------------- StepReader
+
+StepReader::StepReader(const Json& step, std::string kind, std::string folder)
+    : step_(step), kind_(std::move(kind)), folder_(std::move(folder)) {}
+
+void StepReader::allowOnly(const std::vector<std::string_view>& allowed) {
+  for (auto it = step_.begin(); it != step_.end(); ++it) {
+    if (it.key() == kind_) continue;
+    bool known = false;
+    for (std::string_view a : allowed) known = known || it.key() == a;
+    if (known) continue;
+    std::string list;
+    for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+    error("unknown key \"" + it.key() + "\"" +
+          (list.empty() ? " (this step takes only its own value)" : " (this step also takes: " + list + ")"));
+  }
+}
+
+std::string StepReader::keyName(std::string_view key) const {
+  return "\"" + std::string(key.empty() ? std::string_view(kind_) : key) + "\"";
+}
+
+bool StepReader::readText(std::string_view key, std::string_view what, std::string& out) {
+  const std::string k(key.empty() ? std::string_view(kind_) : key);
+  if (!step_.contains(k)) {
+    error("missing " + keyName(key) + ": " + std::string(what));
+    return false;
+  }
+  const Json& v = step_.at(k);
+  if (!v.is_string() || v.get<std::string>().empty()) {
+    error(keyName(key) + " must be " + std::string(what) + ", found " + describeJson(v));
+    return false;
+  }
+  out = v.get<std::string>();
+  return true;
+}
+
+bool StepReader::readNumber(std::string_view key, std::string_view what, double& out) {
+  const std::string k(key.empty() ? std::string_view(kind_) : key);
+  if (!step_.contains(k)) {
+    error("missing " + keyName(key) + ": " + std::string(what));
+    return false;
+  }
+  const Json& v = step_.at(k);
+  if (!v.is_number()) {
+    error(keyName(key) + " must be " + std::string(what) + ", found " + describeJson(v));
+    return false;
+  }
+  out = v.get<double>();
+  return true;
+}
+
+// ---------------------------------------------------------------- StepKinds
+
+void StepKinds::add(std::string kind, StepParser parser) { parsers_[std::move(kind)] = std::move(parser); }
+
+const StepParser* StepKinds::find(std::string_view kind) const {
+  auto it = parsers_.find(kind);
+  return it == parsers_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> StepKinds::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, parser] : parsers_) out.push_back(name);
+  return out;
+}
+
+StepKinds builtinStepKinds() {
+  StepKinds kinds;
+  addBuiltinSteps(kinds);
+  return kinds;
+}
+
+// ---------------------------------------------------------------- the file
+
+namespace {
+
+std::string joinNames(const std::vector<std::string>& names) {
+  std::string s;
+  for (const auto& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+// The longest frame the world integrates without dropping game time: it runs at most
+// maxPhysicsStepsPerFrame physics steps in one frame.
+double longestFrame() {
+  Time t;
+  return t.fixedDeltaTime * t.maxPhysicsStepsPerFrame;
+}
+
+void readHeader(const Json& doc, ScenarioLoad& out) {
+  Scenario& s = out.scenario;
+  auto fileError = [&](const std::string& m) { out.errors.push_back(s.file + ": " + m); };
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "format" && it.key() != "description" && it.key() != "frameTime" && it.key() != "steps")
+      fileError("unknown key \"" + it.key() + "\" (a scenario holds format, description, frameTime and steps)");
+
+  if (!doc.contains("format")) {
+    fileError("missing \"format\": " + std::to_string(kScenarioFormat));
+  } else if (!doc["format"].is_number_integer() || doc["format"].get<long long>() != kScenarioFormat) {
+    fileError("format " + describeJson(doc["format"]) + " is not supported (this build reads " +
+              std::to_string(kScenarioFormat) + ")");
+  }
+
+  if (doc.contains("description")) {
+    if (doc["description"].is_string()) s.description = doc["description"].get<std::string>();
+    else fileError("\"description\" must be a string, found " + describeJson(doc["description"]));
+  }
+
+  const double longest = longestFrame();
+  if (!doc.contains("frameTime")) {
+    fileError("missing \"frameTime\": the real seconds of one frame, e.g. 0.02");
+  } else if (!doc["frameTime"].is_number() || !(doc["frameTime"].get<double>() > 0) ||
+             doc["frameTime"].get<double>() > longest + 1e-12) {
+    fileError("\"frameTime\" must be a number of seconds above 0 and at most " + describeJson(Json(longest)) +
+              " (longer frames drop physics steps), found " + describeJson(doc["frameTime"]));
+  } else {
+    s.frameTime = doc["frameTime"].get<double>();
+  }
+}
+
+void readStep(const Json& step, int number, const StepKinds& kinds, ScenarioLoad& out) {
+  Scenario& s = out.scenario;
+  const std::string where = stepLocation(s.file, number, "");
+  if (!step.is_object()) {
+    out.errors.push_back(where + ": a step is a JSON object such as {\"waitFrames\": 10}, found " +
+                         describeJson(step));
+    return;
+  }
+  std::vector<std::string> found, keys;
+  for (auto it = step.begin(); it != step.end(); ++it) {
+    keys.push_back("\"" + it.key() + "\"");
+    if (kinds.find(it.key())) found.push_back(it.key());
+  }
+  if (found.empty()) {
+    out.errors.push_back(where + ": no step kind among its keys (" + (keys.empty() ? "none" : joinNames(keys)) +
+                         "); the kinds are: " + joinNames(kinds.names()));
+    return;
+  }
+  if (found.size() > 1) {
+    out.errors.push_back(where + ": holds more than one step (" + joinNames(found) +
+                         "); write each as its own entry of \"steps\"");
+    return;
+  }
+  StepReader reader(step, found.front(), s.folder);
+  std::unique_ptr<ScenarioStep> parsed = (*kinds.find(found.front()))(reader);
+  const std::string located = stepLocation(s.file, number, found.front());
+  for (const auto& e : reader.errors()) out.errors.push_back(located + ": " + e);
+  if (reader.failed()) return;
+  if (!parsed) {
+    out.errors.push_back(located + ": the step could not be read");
+    return;
+  }
+  s.steps.push_back({number, found.front(), std::move(parsed)});
+}
+
+}  // namespace
+
+ScenarioLoad parseScenario(const Json& doc, const std::string& file, const std::string& folder,
+                           const StepKinds& kinds) {
+  ScenarioLoad out;
+  out.scenario.file = file;
+  out.scenario.folder = folder;
+  if (!doc.is_object()) {
+    out.errors.push_back(file + ": a scenario is a JSON object with \"format\", \"frameTime\" and \"steps\"");
+    return out;
+  }
+  readHeader(doc, out);
+  if (!doc.contains("steps") || !doc["steps"].is_array()) {
+    out.errors.push_back(file + ": missing the list \"steps\"");
+    return out;
+  }
+  const Json& steps = doc["steps"];
+  if (steps.empty()) out.errors.push_back(file + ": \"steps\" is empty: there is nothing to run");
+  for (std::size_t i = 0; i < steps.size(); ++i) readStep(steps[i], static_cast<int>(i) + 1, kinds, out);
+  return out;
+}
+
+ScenarioLoad parseScenarioText(const std::string& text, const std::string& file, const std::string& folder,
+                               const StepKinds& kinds) {
+  Json doc;
+  std::string error;
+  if (!parseJsonWithComments(text, doc, error)) {
+    ScenarioLoad out;
+    out.scenario.file = file;
+    out.scenario.folder = folder;
+    out.errors.push_back(file + ": " + error);
+    return out;
+  }
+  return parseScenario(doc, file, folder, kinds);
+}
+
+ScenarioLoad readScenarioFile(const std::string& path, const StepKinds& kinds) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  std::string text, error;
+  if (!readTextFile(path, text, error)) {
+    ScenarioLoad out;
+    out.scenario.file = path;
+    out.scenario.folder = folder;
+    out.errors.push_back(error);
+    return out;
+  }
+  return parseScenarioText(text, path, folder, kinds);
+}
+
+}  // namespace qp

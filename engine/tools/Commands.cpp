@@ -1,0 +1,59 @@
+#include "engine/tools/Commands.h"
+
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "engine/core/World.h"
+#include "engine/prefs/FilePreferenceStore.h"
+#include "engine/scenario/Probe.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "engine/scenario/StepKinds.h"
+#include "engine/tools/ContentChecker.h"
+#include "engine/tools/DataPaths.h"
+
+namespace qp {
+
+int runScenarioCommand(const RunScenarioRequest& request, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(request.dataDir, ec);
+  if (ec) {
+    err << "quietpaws: the data folder " << request.dataDir << " cannot be made: " << ec.message() << '\n';
+    return kExitFailed;
+  }
+  // The store is open for the whole run, as it is in the game; a damaged file is reported
+  // (and set aside by the store), never a reason to stop.
+  FilePreferenceStore prefs(prefsFileIn(request.dataDir));
+  for (const auto& p : prefs.problems()) err << "quietpaws: preferences: " << p << '\n';
+
+  ScenarioLoad load = readScenarioFile(request.scenarioFile, builtinStepKinds());
+  if (!load.ok()) {
+    for (const auto& e : load.errors) err << e << '\n';
+    return kExitFailed;
+  }
+  World world;
+  RunOptions options;
+  options.contentRoot = request.contentDir;
+  options.out = &out;
+  RunResult result = runScenario(load.scenario, world, options);
+  if (!result.ok) {
+    err << result.error << '\n';
+    return kExitFailed;
+  }
+  err << request.scenarioFile << ": passed, " << result.stepsRun << " steps in " << result.frames << " frames ("
+      << describeValue(Json(result.gameTime)) << " s of game time)\n";
+  return kExitOk;
+}
+
+int checkContentCommand(const std::string& contentDir, std::ostream& out) {
+  ContentCheckReport report = checkContent(contentDir);
+  for (const auto& e : report.errors) out << e << '\n';
+  auto count = [](std::size_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  out << contentDir << ": " << count(report.sceneFiles, "scene file") << " and "
+      << count(report.templateFiles, "template file") << " checked, " << count(report.errors.size(), "error") << '\n';
+  return report.ok() ? kExitOk : kExitFailed;
+}
+
+}  // namespace qp

@@ -1,0 +1,21 @@
+#pragma once
+// Checks a content folder the way the game would read it: the build list, every scene file
+// and every template file, each parsed and built into a throwaway world with the same
+// registry and builder the game uses, and never attached. Every problem is kept, each naming
+// the file, the object path and the field.
+#include <string>
+#include <vector>
+
+namespace qp {
+
+struct ContentCheckReport {
+  std::vector<std::string> errors;
+  int sceneFiles = 0;     // scene files checked
+  int templateFiles = 0;  // template files checked
+  bool ok() const { return errors.empty(); }
+};
+
+// `contentDir` holds build.json, scenes/ (scene files, any depth) and templates/NAME.json.
+ContentCheckReport checkContent(const std::string& contentDir);
+
+}  // namespace qp

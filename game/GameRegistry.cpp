@@ -1,0 +1,12 @@
+#include "game/GameRegistry.h"
+
+#include "engine/scene/Registry.h"
+#include "game/demo/DemoWalker.h"
+
+namespace qp::game {
+
+void registerComponents(Registry& registry) {
+  registerDemoWalker(registry);
+}
+
+}  // namespace qp::game

@@ -1,0 +1,12 @@
+#pragma once
+// The one place the game's component types are registered. The app calls it once at start-up,
+// before any scene file is read; tests of the game call it on the registry they use.
+namespace qp {
+class Registry;
+}
+
+namespace qp::game {
+
+void registerComponents(Registry& registry);
+
+}  // namespace qp::game

@@ -1,0 +1,158 @@
+// The tools of the headless binary: the content checker and where data and content are found.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/World.h"
+#include "engine/scene/Registry.h"
+#include "engine/tools/ContentChecker.h"
+#include "engine/tools/DataPaths.h"
+
+namespace qp {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class ContentTestLamp : public Component {
+ public:
+  int brightness = 1;
+  Ref<SceneObject> switchObject;
+};
+
+void registerLamp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Registry::global()
+      .component<ContentTestLamp>("ContentTestLamp")
+      .field("brightness", &ContentTestLamp::brightness)
+      .field("switch", &ContentTestLamp::switchObject);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+class ContentCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerLamp();
+    dir = fs::path(::testing::TempDir()) /
+          ("qp_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes" / "rooms");
+    fs::create_directories(dir / "templates");
+    write("build.json", R"({"format": 1, "scenes": [{"name": "Hall", "file": "scenes/Hall.json"}]})");
+    write("templates/Lamp.json", R"({"format": 1, "object": {"name": "Lamp",
+      "components": [{"type": "ContentTestLamp", "fields": {"brightness": 2}}]}})");
+    write("scenes/Hall.json", R"(// the hall
+      {"format": 1, "objects": [
+        {"name": "Hall", "children": [
+          {"name": "Switch"},
+          {"template": "Lamp", "name": "Lamp", "components": [{"type": "ContentTestLamp",
+            "fields": {"brightness": 5, "switch": "Hall/Switch"}}]}]}]})");
+    write("scenes/rooms/Attic.json", R"({"format": 1, "objects": [{"name": "Attic"}]})");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+
+  fs::path dir;
+};
+
+TEST_F(ContentCheckTest, CleanFolderPasses) {
+  ContentCheckReport r = checkContent(dir.string());
+  EXPECT_TRUE(r.ok()) << joined(r.errors);
+  EXPECT_EQ(r.sceneFiles, 2);  // Hall once, though both the build list and scenes/ hold it
+  EXPECT_EQ(r.templateFiles, 1);
+}
+
+TEST_F(ContentCheckTest, EveryFaultIsReportedWithFileObjectAndField) {
+  write("build.json", R"({"format": 1, "scenes": [{"name": "Hall", "file": "scenes/Hall.json"},
+                                                  {"name": "Hall", "file": "scenes/rooms/Attic.json"},
+                                                  {"name": "Cellar", "file": "scenes/Cellar.json"}]})");
+  write("scenes/Hall.json", R"({"format": 1, "objects": [
+      {"name": "Hall", "children": [
+        {"template": "Lamp", "name": "Lamp", "components": [{"type": "ContentTestLamp",
+          "fields": {"brightness": "dim", "switch": "Hall/Nowhere"}}]}]}]})");
+  write("scenes/rooms/Attic.json", R"({"format": 1, "objects": [{"name": "Attic", "colour": "red"}]})");
+  write("scenes/rooms/Broken.json", "{\"format\": 1,\n \"objects\": [");
+  write("templates/Vase.json", R"({"format": 1, "object": {"name": "Vase",
+      "components": [{"type": "ContentTestVase"}]}})");
+
+  ContentCheckReport r = checkContent(dir.string());
+  const std::string all = joined(r.errors);
+  const std::string d = dir.string();
+  const std::string expected[] = {
+      d + "/build.json: scene 1 (\"Hall\"): the name is listed twice",
+      d + "/build.json: scene 2 (\"Cellar\"): the file " + d + "/scenes/Cellar.json does not exist",
+      d + "/scenes/Hall.json: object \"Hall/Lamp\", component \"ContentTestLamp\", field \"brightness\": "
+          "expected a whole number, found \"dim\"",
+      d + "/scenes/Hall.json: object \"Hall/Lamp\", component \"ContentTestLamp\", field \"switch\": "
+          "no object at path \"Hall/Nowhere\"",
+      d + "/scenes/rooms/Attic.json: object \"Attic\": unknown key \"colour\"",
+      d + "/scenes/rooms/Broken.json: line 2",
+      d + "/templates/Vase.json: object \"Vase\", component \"ContentTestVase\": unknown component type",
+  };
+  for (const auto& e : expected) EXPECT_THAT(all, HasSubstr(e));
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.sceneFiles, 3);
+  EXPECT_EQ(r.templateFiles, 2);
+}
+
+TEST_F(ContentCheckTest, MissingOrBrokenBuildListIsAnError) {
+  fs::remove(dir / "build.json");
+  ContentCheckReport r = checkContent(dir.string());
+  EXPECT_THAT(joined(r.errors), HasSubstr("build.json: cannot be opened"));
+  EXPECT_EQ(r.sceneFiles, 2);  // the scenes are checked all the same
+
+  write("build.json", R"({"scenes": [{"name": "Hall"}]})");
+  r = checkContent(dir.string());
+  EXPECT_THAT(joined(r.errors), HasSubstr("build.json: scene 0 needs a \"name\" and a \"file\""));
+
+  write("build.json", R"({"scenes": []})");
+  r = checkContent(dir.string());
+  EXPECT_THAT(joined(r.errors), HasSubstr("build.json: needs \"format\": 1"));
+
+  r = checkContent((dir / "nothing").string());
+  EXPECT_THAT(joined(r.errors), HasSubstr("nothing: no such content folder"));
+}
+
+TEST(DataPaths, DefaultDataFolder) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/cat", "/data/quietpaws"},
+      {nullptr, "/home/cat", "/home/cat/.local/share/quietpaws"},
+      {"", "/home/cat", "/home/cat/.local/share/quietpaws"},
+      {"relative/dir", "/home/cat", "/home/cat/.local/share/quietpaws"},  // relative ones are ignored
+      {"/data", nullptr, "/data/quietpaws"},
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(defaultDataDir(c.xdg, c.home), c.expected) << (c.xdg ? c.xdg : "null") << " " << (c.home ? c.home : "null");
+  EXPECT_EQ(prefsFileIn("/data/quietpaws"), "/data/quietpaws/prefs.json");
+}
+
+TEST(DataPaths, ContentBesideTheExecutableWins) {
+  fs::path exe = fs::path(::testing::TempDir()) / "qp_exe_dir";
+  fs::remove_all(exe);
+  fs::create_directories(exe);
+  EXPECT_EQ(chooseContentDir(exe.string(), "/src/content"), "/src/content");
+  fs::create_directories(exe / "content");
+  EXPECT_EQ(chooseContentDir(exe.string(), "/src/content"), (exe / "content").string());
+  EXPECT_EQ(chooseContentDir("", "/src/content"), "/src/content");
+  fs::remove_all(exe);
+}
+
+}  // namespace
+}  // namespace qp

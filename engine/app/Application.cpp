@@ -63,6 +63,8 @@ void Application::reset() {
   cursorVisible_ = true;
   cursorLocked_ = false;
   lastURL_.clear();
+  screenWidth_ = 1920;
+  screenHeight_ = 1080;
 }
 
 }  // namespace qp

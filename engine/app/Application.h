@@ -38,6 +38,14 @@ class Application {
   void setUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
   const std::string& lastOpenedURL() const { return lastURL_; }
 
+  // The size of the screen (or window) in pixels; the front end keeps it current.
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void setScreenSize(int w, int h) {
+    screenWidth_ = w > 0 ? w : 1;
+    screenHeight_ = h > 0 ? h : 1;
+  }
+
   // Back to the state of a fresh process (tests).
   void reset();
 
@@ -50,6 +58,8 @@ class Application {
   bool cursorLocked_ = false;
   UrlOpener opener_;
   std::string lastURL_;
+  int screenWidth_ = 1920;
+  int screenHeight_ = 1080;
 };
 
 }  // namespace qp

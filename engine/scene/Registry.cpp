@@ -39,6 +39,38 @@ std::vector<std::pair<const FieldInfo*, const ComponentType*>> ComponentType::al
   return out;
 }
 
+const MethodInfo* ComponentType::findMethod(std::string_view method, const ComponentType** declaredIn) const {
+  for (const ComponentType* t = this; t; t = t->base)
+    for (const auto& m : t->methods)
+      if (m.name == method) {
+        if (declaredIn) *declaredIn = t;
+        return &m;
+      }
+  return nullptr;
+}
+
+const char* argKindName(ArgKind k) {
+  switch (k) {
+    case ArgKind::None: return "nothing";
+    case ArgKind::Int: return "a whole number";
+    case ArgKind::Float: return "a number";
+    case ArgKind::Bool: return "true or false";
+    case ArgKind::String: return "a string";
+  }
+  return "?";
+}
+
+bool argMatches(ArgKind k, const Json& v) {
+  switch (k) {
+    case ArgKind::None: return v.is_null();
+    case ArgKind::Int: return v.is_number_integer();
+    case ArgKind::Float: return v.is_number();
+    case ArgKind::Bool: return v.is_boolean();
+    case ArgKind::String: return v.is_string();
+  }
+  return false;
+}
+
 bool ComponentType::isA(const ComponentType* other) const {
   for (const ComponentType* t = this; t; t = t->base)
     if (t == other) return true;
@@ -53,7 +85,12 @@ Registry& Registry::global() {
 ComponentType& Registry::add(std::unique_ptr<ComponentType> t) {
   ComponentType& ref = *t;
   byType_[t->type] = t.get();
-  byName_[t->name] = std::move(t);  // registering a name again replaces it
+  // Registering a name again replaces what the name finds. The earlier entry stays alive:
+  // derived types point at it as their base, and components of its class still need it to
+  // let go of their references.
+  auto& slot = byName_[t->name];
+  if (slot) replaced_.push_back(std::move(slot));
+  slot = std::move(t);
   return ref;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/scene/FieldTraits.h"
+#include "engine/scene/Methods.h"
 
 namespace qp {
 
@@ -25,11 +26,14 @@ struct ComponentType {
   std::function<Ref<Component>()> create;     // empty for abstract types
   std::function<void*(Component*)> cast;      // to the declaring class, for its fields
   std::vector<FieldInfo> fields;              // declared here, not in the bases
+  std::vector<MethodInfo> methods;            // bindable operations declared here
 
   // A field of this type or a base, with the type that declares it.
   const FieldInfo* findField(std::string_view field, const ComponentType** declaredIn = nullptr) const;
   // Every field, bases first.
   std::vector<std::pair<const FieldInfo*, const ComponentType*>> allFields() const;
+  // A bindable operation of this type or a base, with the type that declares it.
+  const MethodInfo* findMethod(std::string_view method, const ComponentType** declaredIn = nullptr) const;
   bool isA(const ComponentType* other) const;
 };
 
@@ -41,6 +45,13 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, M U::*member) {
     static_assert(std::is_base_of_v<U, T>);
     t_.fields.push_back(makeFieldInfo<T, M, U>(std::move(name), member));
+    return *this;
+  }
+  // An operation that scenes may bind to controls: void, or taking int, float, bool or string.
+  template <class U, class... A>
+  TypeBuilder& method(std::string name, void (U::*m)(A...)) {
+    static_assert(std::is_base_of_v<U, T> && sizeof...(A) <= 1);
+    t_.methods.push_back(makeMethodInfo<T, U, A...>(std::move(name), m));
     return *this;
   }
 
@@ -84,6 +95,7 @@ class Registry {
   ComponentType& add(std::unique_ptr<ComponentType> t);
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
   std::unordered_map<std::type_index, ComponentType*> byType_;
+  std::vector<std::unique_ptr<ComponentType>> replaced_;  // earlier entries of re-registered names
 };
 
 }  // namespace qp

@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/FilePreferenceStore.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scenario/Probe.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/scenario/StepKinds.h"
@@ -25,6 +26,10 @@ int runScenarioCommand(const RunScenarioRequest& request, std::ostream& out, std
   // (and set aside by the store), never a reason to stop.
   FilePreferenceStore prefs(prefsFileIn(request.dataDir));
   for (const auto& p : prefs.problems()) err << "quietpaws: preferences: " << p << '\n';
+  setPreferences(&prefs);
+  struct Uninstall {
+    ~Uninstall() { setPreferences(nullptr); }
+  } uninstall;
 
   ScenarioLoad load = readScenarioFile(request.scenarioFile, builtinStepKinds());
   if (!load.ok()) {

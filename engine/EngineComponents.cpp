@@ -1,0 +1,72 @@
+#include "engine/EngineComponents.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/EventList.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+
+namespace qp {
+
+void registerEngineComponents(Registry& r) {
+  r.component<Canvas>("Canvas")
+      .field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("sortOrder", &Canvas::sortOrder);
+  r.component<RectTransform>("RectTransform")
+      .field("anchorMin", &RectTransform::anchorMin)
+      .field("anchorMax", &RectTransform::anchorMax)
+      .field("pivot", &RectTransform::pivot)
+      .field("anchoredPosition", &RectTransform::anchoredPosition)
+      .field("sizeDelta", &RectTransform::sizeDelta);
+  r.component<Graphic>("Graphic").field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+  r.component<Image, Graphic>("Image")
+      .field("sprite", &Image::sprite)
+      .field("type", &Image::type)
+      .field("fillMethod", &Image::fillMethod)
+      .field("fillAmount", &Image::fillAmount)
+      .field("preserveAspect", &Image::preserveAspect);
+  r.component<Text, Graphic>("Text")
+      .field("text", &Text::text)
+      .field("fontSize", &Text::fontSize)
+      .field("bold", &Text::bold)
+      .field("alignment", &Text::alignment);
+  r.component<CanvasGroup>("CanvasGroup")
+      .field("alpha", &CanvasGroup::alpha)
+      .field("interactable", &CanvasGroup::interactable)
+      .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  r.component<Selectable>("Selectable").field("interactable", &Selectable::interactable);
+  r.component<Button, Selectable>("Button").field("onClick", &Button::onClick).method("click", &Button::click);
+  r.component<Toggle, Selectable>("Toggle")
+      .field("isOn", &Toggle::isOn)
+      .field("graphic", &Toggle::graphic)
+      .field("onValueChanged", &Toggle::onValueChanged)
+      .method("setIsOn", &Toggle::setIsOn);
+  r.component<Slider, Selectable>("Slider")
+      .field("minValue", &Slider::minValue)
+      .field("maxValue", &Slider::maxValue)
+      .field("wholeNumbers", &Slider::wholeNumbers)
+      .field("value", &Slider::value)
+      .field("fillRect", &Slider::fillRect)
+      .field("handleRect", &Slider::handleRect)
+      .field("onValueChanged", &Slider::onValueChanged)
+      .method("setValue", &Slider::setValue);
+  r.component<Joystick>("Joystick").field("handleRange", &Joystick::handleRange).field("deadZone", &Joystick::deadZone);
+  r.component<AudioSource>("AudioSource")
+      .field("clip", &AudioSource::clip)
+      .field("volume", &AudioSource::volume)
+      .field("pitch", &AudioSource::pitch)
+      .field("loop", &AudioSource::loop)
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .method("Play", &AudioSource::Play)
+      .method("Stop", &AudioSource::Stop);
+  r.component<Camera>("Camera")
+      .field("orthographicSize", &Camera::orthographicSize)
+      .field("backgroundColor", &Camera::backgroundColor);
+}
+
+}  // namespace qp

@@ -502,6 +502,7 @@ void addBuiltinSteps(StepKinds& kinds) {
   kinds.add("until", parseUntil);
   kinds.add("expect", parseExpect);
   kinds.add("print", parsePrint);
+  addUiSteps(kinds);
 }
 
 }  // namespace qp

@@ -7,11 +7,19 @@
 #include "engine/core/World.h"
 #include "engine/scenario/Probe.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace qp {
 
 ScenarioRun::ScenarioRun(World& world, const Scenario& scenario, const RunOptions& options)
     : world_(world), scenario_(scenario), options_(options) {}
+
+ScenarioRun::~ScenarioRun() = default;
+
+PointerEvents& ScenarioRun::pointer() {
+  if (!pointer_) pointer_ = std::make_unique<PointerEvents>(world_);
+  return *pointer_;
+}
 
 void ScenarioRun::frame() {
   ++frames_;

@@ -3,6 +3,7 @@
 // time, so a run gives the same frames, probes and verdict every time.
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "engine/scenario/Scenario.h"
@@ -11,6 +12,7 @@
 namespace qp {
 
 class World;
+class PointerEvents;
 
 struct RunOptions {
   std::string contentRoot;      // the build list and templates; empty keeps the world's own
@@ -21,6 +23,7 @@ struct RunOptions {
 class ScenarioRun {
  public:
   ScenarioRun(World& world, const Scenario& scenario, const RunOptions& options);
+  ~ScenarioRun();
 
   World& world() { return world_; }
   const Scenario& scenario() const { return scenario_; }
@@ -36,6 +39,9 @@ class ScenarioRun {
   // A path written in the scenario file, as seen from the working folder.
   std::string pathFromScenario(const std::string& path) const;
 
+  // The pointer that clicks interface objects through hit testing.
+  PointerEvents& pointer();
+
   // Writes {"frame":..,"time":..,"probe":"..","value":..} as one line.
   void printProbe(const std::string& probe, const Json& value);
 
@@ -45,6 +51,7 @@ class ScenarioRun {
   const RunOptions& options_;
   std::uint64_t frames_ = 0;
   bool buildListRead_ = false;
+  std::unique_ptr<PointerEvents> pointer_;
 };
 
 struct RunResult {

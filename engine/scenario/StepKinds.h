@@ -60,8 +60,9 @@ class StepKinds {
   std::map<std::string, StepParser, std::less<>> parsers_;
 };
 
-// The kinds every scenario can use (BuiltinSteps.cpp).
+// The kinds every scenario can use (BuiltinSteps.cpp, UiSteps.cpp).
 void addBuiltinSteps(StepKinds& kinds);
+void addUiSteps(StepKinds& kinds);
 StepKinds builtinStepKinds();
 
 struct ScenarioLoad {

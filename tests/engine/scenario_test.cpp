@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/World.h"
 #include "engine/scenario/Condition.h"
 #include "engine/scenario/Probe.h"
@@ -565,6 +566,61 @@ TEST_F(ScenarioLoadTest, LoadFailuresNameTheStepAndTheSceneProblem) {
   std::filesystem::remove(root / "content" / "build.json");
   r = runFile(R"([{"load": "Hall"}])");
   EXPECT_THAT(r.error, HasSubstr("step 1 (load): the build list cannot be read:"));
+}
+
+}  // namespace
+}  // namespace qp
+
+// ---- clicking interface objects ------------------------------------------------------------------
+
+namespace qp {
+namespace {
+
+const char* kClickScene = R"({"format": 1, "objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+    {"name": "Flag", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [600, 0]}}, {"type": "Toggle"}]},
+    {"name": "Go", "components": [
+      {"type": "RectTransform", "fields": {"sizeDelta": [300, 100]}}, {"type": "Image"},
+      {"type": "Button", "fields": {"onClick": [{"target": "Canvas/Flag", "component": "Toggle", "method": "setIsOn", "argument": true}]}}]},
+    {"name": "Cover", "active": false, "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}, {"type": "Image"}]}
+  ]}]})";
+
+class ScenarioClickTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerEngineComponents(Registry::global());
+    std::string error;
+    ASSERT_TRUE(world.scenes().loadSceneText(kClickScene, "Menu", LoadMode::Single, &error)) << error;
+  }
+  RunResult run(const std::string& steps) {
+    ScenarioLoad load = parseScenarioText(R"({"format": 1, "frameTime": 0.02, "steps": )" + steps + "}", "click.json", ".",
+                                          builtinStepKinds());
+    EXPECT_TRUE(load.ok()) << joined(load.errors);
+    return runScenario(load.scenario, world, RunOptions{});
+  }
+  World world;
+};
+
+TEST_F(ScenarioClickTest, ClickGoesThroughHitTesting) {
+  RunResult ok = run(R"([{"click": "Canvas/Go"}, {"expect": "Canvas/Flag#Toggle.isOn", "==": true}])");
+  EXPECT_TRUE(ok.ok) << ok.error;
+
+  struct Case {
+    const char* before;
+    const char* message;
+  } cases[] = {
+      {"Canvas/Cover", "click.json: step 1 (click): a click at (960, 540), the middle of \"Canvas/Go\", lands on \"Canvas/Cover\""},
+      {"Canvas/Go", "click.json: step 1 (click): \"Canvas/Go\" is not active, so it cannot be clicked"},
+  };
+  for (const auto& c : cases) {
+    SceneObject* o = world.findByPath(c.before);
+    o->setActive(!o->activeSelf());
+    RunResult r = run(R"([{"click": "Canvas/Go"}])");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.message);
+    o->setActive(!o->activeSelf());
+  }
 }
 
 }  // namespace

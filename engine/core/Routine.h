@@ -48,7 +48,8 @@ struct WaitAwaiter {
   WaitKind kind;
   double value;
   AsyncOp operation;
-  bool await_ready() const noexcept { return kind == WaitKind::Operation && operation && operation->isDone(); }
+  // An empty operation (nothing to wait for) or one already done goes on at once.
+  bool await_ready() const noexcept { return kind == WaitKind::Operation && (!operation || operation->isDone()); }
   void await_suspend(std::coroutine_handle<> h) noexcept;
   void await_resume() const noexcept {}
 };

@@ -153,10 +153,14 @@ void World::removeFromActive(Component* c) {
   if (!activeSorted_) compactActive();
   auto it = std::lower_bound(activeList_.begin(), activeList_.end(), c->seq_,
                              [](const ActiveEntry& e, std::uint64_t s) { return e.seq < s; });
-  if (it != activeList_.end() && it->seq == c->seq_ && it->component == c) {
-    it->component = nullptr;
-    ++activeHoles_;
-  }
+  // A component switched off and on again before the next compaction has its hole and its new
+  // entry under the same sequence: look past the hole.
+  for (; it != activeList_.end() && it->seq == c->seq_; ++it)
+    if (it->component == c) {
+      it->component = nullptr;
+      ++activeHoles_;
+      return;
+    }
 }
 
 void World::compactActive() {
@@ -336,11 +340,13 @@ void World::activateChild(SceneObject* child) {
 
 void World::destroy(SceneObject* object) {
   if (!object || object->isDestroying()) return;
-  object->visit([](SceneObject& o) {
+  // Every object of the tree is queued, not only its root: one moved out of the tree before the
+  // flush still goes (the root's pass has already destroyed the others when their turn comes).
+  object->visit([&](SceneObject& o) {
+    if (!o.destroying_) destroyQueue_.push_back(Ref<SceneObject>(&o));
     o.destroying_ = true;
     for (auto& c : o.components_) c->destroying_ = true;
   });
-  destroyQueue_.push_back(Ref<SceneObject>(object));
 }
 
 void World::destroy(Component* component) {
@@ -426,9 +432,12 @@ void World::destroyNow(SceneObject* object) {
     o->activeInHierarchy_ = false;
     o->markDestroyed();
   }
-  // Break the owning links; what others still hold stays readable.
+  // Break the owning links; what others still hold stays readable. A child still alive here
+  // was put under the tree by its own destroyed callbacks: it goes in the next round.
   for (auto& o : all) {
     o->components_.clear();
+    for (auto& ch : o->children_)
+      if (ch->isAlive()) destroy(ch.get());
     o->children_.clear();
   }
 }

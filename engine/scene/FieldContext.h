@@ -1,6 +1,7 @@
 #pragma once
 // What a field reader needs while a scene is built: reference resolution and error reporting
 // that names the file, the object path and the field.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ namespace qp {
 
 class SceneObject;
 
+// Expanded templates by name.
+using TemplateLibrary = std::map<std::string, std::shared_ptr<const Json>>;
+
 class FieldContext {
  public:
   virtual ~FieldContext() = default;
@@ -20,6 +24,9 @@ class FieldContext {
   virtual SceneObject* resolveObject(const std::string& path) = 0;
   // A template by name, expanded and ready to instantiate; null when unknown.
   virtual std::shared_ptr<const Json> resolveTemplate(const std::string& name) = 0;
+  // The templates of the file being built, kept by template fields so that copies made at run
+  // time can name the other templates of that file. Null when there are none.
+  virtual std::shared_ptr<const TemplateLibrary> templateLibrary() { return nullptr; }
 
   // Records an error about the field being read (with the current field path).
   void error(const std::string& message);

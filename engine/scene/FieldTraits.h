@@ -45,8 +45,11 @@ template <>
 struct FieldTraits<int> {
   static std::string typeName() { return "int"; }
   static void read(int& m, const Json& v, FieldContext& ctx) {
-    if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
-      m = v.get<int>();
+    // Unsigned values are checked as unsigned: one past the signed range would wrap to a small one.
+    bool fits = v.is_number_unsigned() ? v.get<unsigned long long>() <= INT32_MAX
+                                       : v.is_number_integer() && v.get<long long>() >= INT32_MIN &&
+                                             v.get<long long>() <= INT32_MAX;
+    if (fits) m = v.get<int>();
     else ctx.error("expected a whole number, found " + describeJson(v));
   }
   static Json write(const int& m) { return m; }
@@ -177,7 +180,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string typeName() { return "enum"; }
   static void read(E& m, const Json& v, FieldContext& ctx) {
     const auto* names = EnumNames<E>::names();
-    if (v.is_number_integer()) {
+    // With names, a number must be the value of one of them.
+    if (v.is_number_integer() &&
+        (!names || (v.get<long long>() >= 0 && v.get<long long>() < static_cast<long long>(names->size())))) {
       m = static_cast<E>(v.get<int>());
       return;
     }

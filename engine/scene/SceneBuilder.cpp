@@ -55,7 +55,7 @@ Vec3 vec3Of(const Json& v, Vec3 fallback) {
   Vec3 r{};
   r.x = v[0].get<float>();
   r.y = v[1].get<float>();
-  r.z = v.size() > 2 ? v[2].get<float>() : 0.0f;
+  r.z = v.size() > 2 ? v[2].get<float>() : fallback.z;  // [x, y]: z of a scale stays 1, not 0
   return r;
 }
 
@@ -130,6 +130,12 @@ class Builder : public FieldContext {
     return extra_[name];
   }
 
+  std::shared_ptr<const TemplateLibrary> templateLibrary() override {
+    if (!library_ && in_.templates && !in_.templates->empty())
+      library_ = std::make_shared<const TemplateLibrary>(*in_.templates);
+    return library_;
+  }
+
  private:
   SceneObject* findFromRoots(const std::string& path) {
     std::string p = path;
@@ -171,6 +177,7 @@ class Builder : public FieldContext {
   std::vector<PendingFields> pending_;
   SceneObject* currentTemplateRoot_ = nullptr;
   std::map<std::string, std::shared_ptr<const Json>> extra_;
+  std::shared_ptr<const TemplateLibrary> library_;
 };
 
 }  // namespace

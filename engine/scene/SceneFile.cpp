@@ -77,12 +77,13 @@ class Expander {
         return nullptr;
       }
       Json doc;
+      // Named with the object that uses the template, so the message leads to both files.
       if (!parseJsonWithComments(text, doc, err)) {
-        src_.errors.push_back(path + ": " + err);
+        error(where, path + ": " + err);
         return nullptr;
       }
       if (!doc.is_object() || !doc.contains("object")) {
-        src_.errors.push_back(path + ": a template file holds {\"format\": 1, \"object\": {...}}");
+        error(where, path + ": a template file holds {\"format\": 1, \"object\": {...}}");
         return nullptr;
       }
       raw = doc["object"];
@@ -104,9 +105,7 @@ class Expander {
     }
     std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "";
     std::string where = parentPath.empty() ? name : parentPath + "/" + name;
-    for (auto it = obj.begin(); it != obj.end(); ++it)
-      if (!kObjectKeys.count(it.key())) error(where, "unknown key \"" + it.key() + "\"");
-    checkShapes(obj, where);
+    check(obj, where);
 
     Json result;
     if (obj.contains("template")) {
@@ -131,6 +130,14 @@ class Expander {
   }
 
  private:
+  // Every object description the file gives goes through here, whether it stands alone or
+  // overrides a child of a template.
+  void check(const Json& obj, const std::string& where) {
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+      if (!kObjectKeys.count(it.key())) error(where, "unknown key \"" + it.key() + "\"");
+    checkShapes(obj, where);
+  }
+
   void checkShapes(const Json& obj, const std::string& where) {
     auto isNum3 = [](const Json& v) {
       if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
@@ -173,7 +180,8 @@ class Expander {
   }
 
   // Lays an instance's own values over an expanded template: object keys replace, components
-  // merge by type (fields key by key), children merge by name or are added.
+  // merge by type (fields key by key), children merge by name or are added. The template may be
+  // malformed itself (already reported): nothing here may throw on it.
   void applyOverride(Json& base, const Json& over, const std::string& where) {
     for (auto it = over.begin(); it != over.end(); ++it) {
       const std::string& k = it.key();
@@ -181,18 +189,18 @@ class Expander {
       base[k] = it.value();
     }
     if (over.contains("components") && over["components"].is_array()) {
-      if (!base.contains("components")) base["components"] = Json::array();
+      if (!base.contains("components") || !base["components"].is_array()) base["components"] = Json::array();
       std::vector<bool> used(base["components"].size(), false);
       for (const auto& c : over["components"]) {
         if (!c.is_object() || !c.contains("type")) continue;
         bool merged = false;
         for (std::size_t i = 0; i < base["components"].size(); ++i) {
           Json& bc = base["components"][i];
-          if (used[i] || bc.value("type", "") != c["type"]) continue;
+          if (used[i] || !bc.is_object() || !bc.contains("type") || bc["type"] != c["type"]) continue;
           used[i] = true;
           if (c.contains("enabled")) bc["enabled"] = c["enabled"];
           if (c.contains("fields") && c["fields"].is_object()) {
-            if (!bc.contains("fields")) bc["fields"] = Json::object();
+            if (!bc.contains("fields") || !bc["fields"].is_object()) bc["fields"] = Json::object();
             for (auto f = c["fields"].begin(); f != c["fields"].end(); ++f) bc["fields"][f.key()] = f.value();
           }
           merged = true;
@@ -205,18 +213,23 @@ class Expander {
       }
     }
     if (over.contains("children") && over["children"].is_array()) {
-      if (!base.contains("children")) base["children"] = Json::array();
+      if (!base.contains("children") || !base["children"].is_array()) base["children"] = Json::array();
       for (const auto& ch : over["children"]) {
         if (!ch.is_object()) continue;
         Json* match = nullptr;
         if (!ch.contains("template") && ch.contains("name"))
           for (auto& bc : base["children"])
-            if (bc.value("name", "") == ch["name"]) {
+            if (bc.is_object() && bc.contains("name") && bc["name"] == ch["name"]) {
               match = &bc;
               break;
             }
-        if (match) applyOverride(*match, ch, where + "/" + ch["name"].get<std::string>());
-        else base["children"].push_back(expand(ch, where));
+        if (match) {
+          std::string childWhere = where + "/" + ch["name"].get<std::string>();
+          check(ch, childWhere);
+          applyOverride(*match, ch, childWhere);
+        } else {
+          base["children"].push_back(expand(ch, where));
+        }
       }
     }
   }

@@ -200,6 +200,7 @@ SceneObject* SceneManager::instantiate(const TemplateRef& tpl, SceneObject* pare
   BuildInput in;
   in.file = "template " + tpl.name;
   in.objects = &objects;
+  in.templates = tpl.library.get();
   in.contentRoot = contentRoot_;
   in.parent = parent;
   BuildResult built = buildObjects(world_, in);

@@ -11,6 +11,7 @@ struct TemplateRef {
   std::string name;
   std::shared_ptr<const Json> spec;  // the expanded object description
   std::string baseDir;               // where its file lives, for nested templates
+  std::shared_ptr<const TemplateLibrary> library;  // the templates its copies may name
   explicit operator bool() const { return spec != nullptr; }
 };
 
@@ -28,6 +29,7 @@ struct FieldTraits<TemplateRef> {
     }
     m.name = v.get<std::string>();
     m.spec = ctx.resolveTemplate(m.name);
+    m.library = ctx.templateLibrary();
     if (!m.spec) ctx.error("no template named \"" + m.name + "\"");
   }
   static Json write(const TemplateRef& m) { return m.spec ? Json(m.name) : Json(nullptr); }

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -9,16 +11,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The languages the game has texts for.
+const char* const kLanguages[] = {"ru", "en"};
+constexpr std::int64_t kMaxFrames = 1'000'000'000;
+
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
 // Reads "--name VALUE" or "--name=VALUE" at args[i]; false when args[i] is another word.
-bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+// `what` names the value in messages ("a folder").
+bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name, const char* what,
                 std::optional<std::string>& value, std::string& error) {
   const std::string& a = args[i];
   std::string v;
   if (a == name) {
     if (i + 1 >= args.size()) {
-      error = name + " needs a folder after it";
+      error = name + " needs " + what + " after it";
       return true;
     }
     v = args[++i];
@@ -28,12 +35,109 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, const std:
     return false;
   }
   if (value) error = name + " is given twice";
-  else if (v.empty()) error = name + " needs a folder, found an empty value";
+  else if (v.empty()) error = name + " needs " + what + ", found an empty value";
   value = v;
   return true;
 }
 
 ParsedCommandLine failed(std::string error) { return {std::nullopt, std::move(error)}; }
+
+// Whole text as a number, nothing left over.
+template <class T>
+bool parseWhole(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && at == end && !text.empty();
+}
+
+std::string languageList() {
+  std::string s;
+  for (const char* l : kLanguages) s += (s.empty() ? "" : " or ") + std::string(l);
+  return s;
+}
+
+// The window's form and the headless form share their options.
+ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
+  CommandLine line;
+  std::optional<std::string> dataDir, lang, sceneFile, frames;
+  bool headless = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (isHelp(a)) return {CommandLine{}, ""};
+    std::string error;
+    if (takeOption(args, i, "--data-dir", "a folder", dataDir, error) ||
+        takeOption(args, i, "--lang", "a language code", lang, error) ||
+        takeOption(args, i, "--scene-file", "a scene file", sceneFile, error) ||
+        takeOption(args, i, "--frames", "a number of frames", frames, error)) {
+      if (!error.empty()) return failed(error);
+      continue;
+    }
+    if (a == "--headless") {
+      if (headless) return failed("--headless is given twice");
+      headless = true;
+      continue;
+    }
+    if (a == "--screenshot-after") {
+      if (line.screenshotAfter) return failed("--screenshot-after is given twice");
+      if (i + 2 >= args.size()) return failed("--screenshot-after needs SECONDS and FILE after it");
+      const std::string& seconds = args[i + 1];
+      double s = 0;
+      if (!parseWhole(seconds, s) || !std::isfinite(s) || s < 0)
+        return failed("--screenshot-after needs a number of seconds (0 or more), found \"" + seconds + "\"");
+      const std::string& file = args[i + 2];
+      if (file.empty() || (file.size() > 1 && file[0] == '-'))
+        return failed("--screenshot-after " + seconds + " needs the FILE to write the picture to, found \"" + file +
+                      "\"");
+      line.screenshotAfter = s;
+      line.screenshotFile = file;
+      i += 2;
+      continue;
+    }
+    if (a.size() > 1 && a[0] == '-') return failed("unknown option \"" + a + "\"");
+    if (i == 0) return failed("unknown command \"" + a + "\" (the commands: prefs, run-scenario, check-content)");
+    return failed("unexpected argument \"" + a + "\"");
+  }
+
+  line.command = headless ? Command::Headless : Command::Play;
+  line.dataDir = dataDir.value_or("");
+  line.sceneFile = sceneFile.value_or("");
+  if (lang) {
+    bool known = false;
+    for (const char* l : kLanguages) known = known || *lang == l;
+    if (!known) return failed("--lang takes " + languageList() + ", found \"" + *lang + "\"");
+    line.language = *lang;
+  }
+  if (headless) {
+    if (!frames) return failed("--headless needs --frames N (how many frames to run)");
+    if (line.screenshotAfter) return failed("--screenshot-after needs the window; it cannot be used with --headless");
+  } else if (frames) {
+    return failed("--frames is for headless runs: add --headless");
+  }
+  if (frames && (!parseWhole(*frames, line.frames) || line.frames < 1 || line.frames > kMaxFrames))
+    return failed("--frames needs a whole number of frames from 1 to " + std::to_string(kMaxFrames) + ", found \"" +
+                  *frames + "\"");
+  return {line, ""};
+}
+
+// A command that takes nothing but --data-dir.
+ParsedCommandLine parseDataDirOnly(const std::vector<std::string>& args, Command command, const std::string& name) {
+  CommandLine line;
+  line.command = command;
+  std::optional<std::string> dataDir;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (isHelp(a)) return {CommandLine{}, ""};
+    std::string error;
+    if (takeOption(args, i, "--data-dir", "a folder", dataDir, error)) {
+      if (!error.empty()) return failed(name + ": " + error);
+      continue;
+    }
+    if (a.size() > 1 && a[0] == '-') return failed(name + ": unknown option \"" + a + "\"");
+    return failed(name + ": unexpected argument \"" + a + "\"");
+  }
+  line.dataDir = dataDir.value_or("");
+  return {line, ""};
+}
 
 ParsedCommandLine parseRunScenario(const std::vector<std::string>& args) {
   CommandLine line;
@@ -43,7 +147,7 @@ ParsedCommandLine parseRunScenario(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (isHelp(a)) return {CommandLine{}, ""};
     std::string error;
-    if (takeOption(args, i, "--data-dir", dataDir, error)) {
+    if (takeOption(args, i, "--data-dir", "a folder", dataDir, error)) {
       if (!error.empty()) return failed("run-scenario: " + error);
       continue;
     }
@@ -74,10 +178,18 @@ ParsedCommandLine parseCheckContent(const std::vector<std::string>& args) {
   return {line, ""};
 }
 
+// Empty when `dataDir` is unset, a folder, or not there yet (it is made when the game starts).
+std::string checkDataDir(const std::string& prefix, const std::string& dataDir) {
+  std::error_code ec;
+  if (!dataDir.empty() && fs::exists(dataDir, ec) && !fs::is_directory(dataDir, ec))
+    return prefix + "--data-dir " + dataDir + " is not a folder";
+  return "";
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
-  if (args.empty()) return failed("no command given (the game window is not part of this build yet)");
+  if (args.empty()) return parsePlay(args);
   const std::string& first = args[0];
   if (isHelp(first) || first == "--version") {
     if (args.size() > 1) return failed(first + " takes nothing after it, found \"" + args[1] + "\"");
@@ -87,35 +199,67 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (first == "run-scenario") return parseRunScenario(args);
   if (first == "check-content") return parseCheckContent(args);
-  if (!first.empty() && first[0] == '-') return failed("unknown option \"" + first + "\"");
-  return failed("unknown command \"" + first + "\" (the commands: run-scenario, check-content)");
+  if (first == "prefs") return parseDataDirOnly(args, Command::Prefs, "prefs");
+  return parsePlay(args);
 }
 
 std::string checkCommandLinePaths(const CommandLine& line) {
   std::error_code ec;
-  if (line.command == Command::RunScenario) {
-    if (!fs::is_regular_file(line.scenarioFile, ec))
-      return "run-scenario: no scenario file at " + line.scenarioFile;
-    if (!line.dataDir.empty() && fs::exists(line.dataDir, ec) && !fs::is_directory(line.dataDir, ec))
-      return "run-scenario: --data-dir " + line.dataDir + " is not a folder";
+  switch (line.command) {
+    case Command::RunScenario:
+      if (!fs::is_regular_file(line.scenarioFile, ec)) return "run-scenario: no scenario file at " + line.scenarioFile;
+      return checkDataDir("run-scenario: ", line.dataDir);
+    case Command::CheckContent:
+      if (!line.contentDir.empty() && !fs::is_directory(line.contentDir, ec))
+        return "check-content: no folder at " + line.contentDir;
+      return "";
+    case Command::Prefs:
+      return checkDataDir("prefs: ", line.dataDir);
+    case Command::Play:
+    case Command::Headless: {
+      if (!line.sceneFile.empty() && !fs::is_regular_file(line.sceneFile, ec))
+        return "--scene-file: no scene file at " + line.sceneFile;
+      if (line.screenshotAfter) {
+        const fs::path shot(line.screenshotFile);
+        if (fs::is_directory(shot, ec)) return "--screenshot-after: " + line.screenshotFile + " is a folder, not a file";
+        const fs::path folder = shot.parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, ec))
+          return "--screenshot-after: no folder " + folder.string() + " to write " + shot.filename().string() + " in";
+      }
+      return checkDataDir("", line.dataDir);
+    }
+    case Command::Help:
+    case Command::Version:
+      return "";
   }
-  if (line.command == Command::CheckContent && !line.contentDir.empty() && !fs::is_directory(line.contentDir, ec))
-    return "check-content: no folder at " + line.contentDir;
   return "";
 }
 
 std::string usageText() {
   return "Usage:\n"
+         "  quietpaws [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--screenshot-after SECONDS FILE]\n"
+         "      Opens the game window and plays. --lang chooses the language of the texts (default:\n"
+         "      the system's). --scene-file shows that scene instead of the first one of the build\n"
+         "      list. --screenshot-after writes a PNG picture of the window to FILE after SECONDS\n"
+         "      of real time and quits. In the window F11 switches fullscreen and F12 saves a\n"
+         "      screenshot into DIR/screenshots. Exit code 3 when there is no display to open the\n"
+         "      window on.\n"
+         "  quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
+         "      Starts the game the same way without a window and with silent sound, and runs N\n"
+         "      frames at the game's frame time (1/60 s unless the game sets a frame rate).\n"
+         "  quietpaws prefs [--data-dir DIR]\n"
+         "      Prints every stored preference as key = value (strings quoted), for looking into a\n"
+         "      damaged save. It reads a copy and never changes the files.\n"
          "  quietpaws run-scenario FILE [--data-dir DIR]\n"
          "      Runs a scenario file headless: scripted input at a fixed frame time, probes printed\n"
          "      as JSON lines on standard output. Exit code 1 when a step fails.\n"
-         "      DIR holds the preference store (DIR/prefs.json); the default is\n"
-         "      $XDG_DATA_HOME/quietpaws or ~/.local/share/quietpaws.\n"
          "  quietpaws check-content [DIR]\n"
          "      Parses and builds every scene and template file of a content folder (default: the\n"
          "      game's own) and checks its build.json. Exit code 1 when any error is found.\n"
          "  quietpaws --version\n"
          "  quietpaws --help\n"
+         "DIR holds the player's data: the preference store (DIR/prefs.json) and screenshots; the\n"
+         "default is $XDG_DATA_HOME/quietpaws or ~/.local/share/quietpaws.\n"
          "A bad command line ends with exit code 2.\n";
 }
 

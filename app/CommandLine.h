@@ -1,22 +1,31 @@
 #pragma once
 // The command line of the quietpaws binary:
 //
+//   quietpaws [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--screenshot-after SECONDS FILE]
+//   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]
+//   quietpaws prefs [--data-dir DIR]
 //   quietpaws run-scenario FILE [--data-dir DIR]
 //   quietpaws check-content [DIR]
 //   quietpaws --version | --help
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace qp::app {
 
-enum class Command { Help, Version, RunScenario, CheckContent };
+enum class Command { Help, Version, Play, Headless, Prefs, RunScenario, CheckContent };
 
 struct CommandLine {
   Command command = Command::Help;
   std::string scenarioFile;  // run-scenario FILE
   std::string dataDir;       // --data-dir DIR; empty: the default data folder
   std::string contentDir;    // check-content DIR; empty: the game's own content folder
+  std::string language;      // --lang; empty: the device's language
+  std::string sceneFile;     // --scene-file FILE; empty: the build list's first scene
+  std::int64_t frames = 0;   // --frames N of a headless run
+  std::optional<double> screenshotAfter;  // --screenshot-after SECONDS FILE: seconds of real time
+  std::string screenshotFile;
 };
 
 struct ParsedCommandLine {
@@ -27,8 +36,9 @@ struct ParsedCommandLine {
 // `args` are the arguments after the program name.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
-// Checks that the paths named on the command line are usable: the scenario file exists, the
-// content folder exists, the data folder is a folder or can become one. Empty when they are.
+// Checks that the paths named on the command line are usable: the files to read exist, the
+// data folder is a folder or can become one, a screenshot can be written where it is asked
+// for. Empty when they are.
 std::string checkCommandLinePaths(const CommandLine& line);
 
 std::string usageText();

@@ -1,13 +1,17 @@
-// The quietpaws binary: parses the command line and hands each command to the engine.
+// The quietpaws binary: parses the command line and hands each command to the engine's tools,
+// or opens the game window.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "app/WindowedGame.h"
 #include "engine/scene/Registry.h"
 #include "engine/tools/Commands.h"
 #include "engine/tools/DataPaths.h"
+#include "engine/tools/GameSession.h"
+#include "engine/tools/PreferenceListing.h"
 #include "game/GameRegistry.h"
 
 namespace {
@@ -53,14 +57,27 @@ int main(int argc, char** argv) {
   if (line.command == qp::app::Command::CheckContent)
     return qp::checkContentCommand(line.contentDir.empty() ? contentDir : line.contentDir, std::cout);
 
-  qp::RunScenarioRequest request;
-  request.scenarioFile = line.scenarioFile;
-  request.contentDir = contentDir;
-  request.dataDir = line.dataDir.empty() ? qp::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                                         : line.dataDir;
-  if (request.dataDir.empty()) {
+  const std::string dataDir =
+      line.dataDir.empty() ? qp::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : line.dataDir;
+  if (dataDir.empty()) {
     std::cerr << "quietpaws: no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR\n";
     return qp::kExitFailed;
   }
+
+  qp::GameStart start{contentDir, dataDir, line.language, line.sceneFile};
+  switch (line.command) {
+    case qp::app::Command::Prefs:
+      return qp::listPreferencesCommand(dataDir, std::cout, std::cerr);
+    case qp::app::Command::Headless:
+      return qp::runHeadlessCommand({start, line.frames}, std::cout, std::cerr);
+    case qp::app::Command::Play:
+      return qp::app::runWindowedGame({start, line.screenshotAfter, line.screenshotFile});
+    default:
+      break;
+  }
+  qp::RunScenarioRequest request;
+  request.scenarioFile = line.scenarioFile;
+  request.contentDir = contentDir;
+  request.dataDir = dataDir;
   return qp::runScenarioCommand(request, std::cout, std::cerr);
 }

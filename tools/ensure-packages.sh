@@ -5,6 +5,7 @@ QP_PACKAGES=(
   cmake make g++ pkg-config
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
 )
 
 qp_ensure_packages() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/scenario/Probe.h"
 #include "engine/scene/SceneManager.h"
@@ -24,6 +25,8 @@ PointerEvents& ScenarioRun::pointer() {
 void ScenarioRun::frame() {
   ++frames_;
   world_.frame(scenario_.frameTime);
+  // Without a sound device, clips still end after their length of real time.
+  silentAudioBackend().setNow(world_.time().unscaledTime);
 }
 
 double ScenarioRun::gameTimePerFrame() const { return scenario_.frameTime * world_.time().timeScale; }

@@ -29,6 +29,10 @@ TEST(CommandLine, AcceptedForms) {
       {{"run-scenario", "demo.json", "--help"}, Command::Help, "", "", ""},
       {{"check-content"}, Command::CheckContent, "", "", ""},
       {{"check-content", "content"}, Command::CheckContent, "", "", "content"},
+      {{}, Command::Play, "", "", ""},
+      {{"--data-dir", "/tmp/d"}, Command::Play, "", "/tmp/d", ""},
+      {{"prefs"}, Command::Prefs, "", "", ""},
+      {{"prefs", "--data-dir=/tmp/d"}, Command::Prefs, "", "/tmp/d", ""},
   };
   for (const auto& c : cases) {
     ParsedCommandLine p = parseCommandLine(c.args);
@@ -42,7 +46,6 @@ TEST(CommandLine, AcceptedForms) {
 
 TEST(CommandLine, RefusedFormsSayWhy) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{}, "no command given"},
       {{"play"}, "unknown command \"play\""},
       {{"--fast"}, "unknown option \"--fast\""},
       {{"--version", "x"}, "--version takes nothing after it"},
@@ -54,11 +57,63 @@ TEST(CommandLine, RefusedFormsSayWhy) {
       {{"run-scenario", "a.json", "--speed", "2"}, "run-scenario: unknown option \"--speed\""},
       {{"check-content", "a", "b"}, "check-content: takes at most one folder"},
       {{"check-content", "--data-dir", "x"}, "check-content: unknown option \"--data-dir\""},
+      {{"prefs", "x"}, "prefs: unexpected argument \"x\""},
+      {{"prefs", "--lang", "ru"}, "prefs: unknown option \"--lang\""},
+      {{"--lang", "de"}, "--lang takes ru or en, found \"de\""},
+      {{"--lang"}, "--lang needs a language code after it"},
+      {{"--lang", "ru", "--lang", "en"}, "--lang is given twice"},
+      {{"--headless"}, "--headless needs --frames N"},
+      {{"--frames", "10"}, "--frames is for headless runs: add --headless"},
+      {{"--headless", "--frames", "ten"}, "--frames needs a whole number of frames from 1 to 1000000000, found \"ten\""},
+      {{"--headless", "--frames", "10x"}, "found \"10x\""},
+      {{"--headless", "--frames", "0"}, "found \"0\""},
+      {{"--headless", "--frames", "-5"}, "found \"-5\""},
+      {{"--headless", "--frames", "2.5"}, "found \"2.5\""},
+      {{"--headless", "--frames", "1", "--headless"}, "--headless is given twice"},
+      {{"--headless", "--frames", "1", "--screenshot-after", "1", "a.png"}, "cannot be used with --headless"},
+      {{"--screenshot-after"}, "--screenshot-after needs SECONDS and FILE after it"},
+      {{"--screenshot-after", "1"}, "--screenshot-after needs SECONDS and FILE after it"},
+      {{"--screenshot-after", "soon", "a.png"}, "needs a number of seconds (0 or more), found \"soon\""},
+      {{"--screenshot-after", "-1", "a.png"}, "found \"-1\""},
+      {{"--screenshot-after", "1", "--lang"}, "--screenshot-after 1 needs the FILE to write the picture to, found \"--lang\""},
+      {{"--scene-file"}, "--scene-file needs a scene file after it"},
+      {{"--lang", "ru", "extra"}, "unexpected argument \"extra\""},
   };
   for (const auto& [args, message] : cases) {
     ParsedCommandLine p = parseCommandLine(args);
     EXPECT_FALSE(p.line) << message;
     EXPECT_THAT(p.error, HasSubstr(message));
+  }
+}
+
+// The options of the window and of the headless run.
+TEST(CommandLine, PlayAndHeadlessOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    Command command;
+    std::string language, sceneFile;
+    std::int64_t frames;
+    std::optional<double> shotAfter;
+    std::string shotFile;
+  };
+  const Case cases[] = {
+      {{"--lang", "ru"}, Command::Play, "ru", "", 0, std::nullopt, ""},
+      {{"--lang=en", "--scene-file", "ui.json"}, Command::Play, "en", "ui.json", 0, std::nullopt, ""},
+      {{"--screenshot-after", "1.5", "shot.png"}, Command::Play, "", "", 0, 1.5, "shot.png"},
+      {{"--screenshot-after", "0", "shot.png", "--lang", "ru"}, Command::Play, "ru", "", 0, 0.0, "shot.png"},
+      {{"--headless", "--frames", "120"}, Command::Headless, "", "", 120, std::nullopt, ""},
+      {{"--frames=3", "--lang", "ru", "--headless"}, Command::Headless, "ru", "", 3, std::nullopt, ""},
+      {{"--lang", "ru", "--help"}, Command::Help, "", "", 0, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    ParsedCommandLine p = parseCommandLine(c.args);
+    ASSERT_TRUE(p.line) << c.args.front() << ": " << p.error;
+    EXPECT_EQ(p.line->command, c.command) << c.args.front();
+    EXPECT_EQ(p.line->language, c.language) << c.args.front();
+    EXPECT_EQ(p.line->sceneFile, c.sceneFile) << c.args.front();
+    EXPECT_EQ(p.line->frames, c.frames) << c.args.front();
+    EXPECT_EQ(p.line->screenshotAfter, c.shotAfter) << c.args.front();
+    EXPECT_EQ(p.line->screenshotFile, c.shotFile) << c.args.front();
   }
 }
 
@@ -87,6 +142,26 @@ TEST(CommandLine, PathsMustBeUsable) {
   EXPECT_EQ(checkCommandLinePaths(check), "");
   check.contentDir = (dir / "nowhere").string();
   EXPECT_THAT(checkCommandLinePaths(check), HasSubstr("check-content: no folder at "));
+
+  CommandLine play;
+  play.command = Command::Play;
+  play.sceneFile = (dir / "run.json").string();
+  play.screenshotAfter = 1;
+  play.screenshotFile = (dir / "shot.png").string();  // not there yet: it is written
+  EXPECT_EQ(checkCommandLinePaths(play), "");
+  play.screenshotFile = (dir / "no-such-folder" / "shot.png").string();
+  EXPECT_THAT(checkCommandLinePaths(play), HasSubstr("--screenshot-after: no folder "));
+  play.screenshotFile = dir.string();
+  EXPECT_THAT(checkCommandLinePaths(play), HasSubstr("is a folder, not a file"));
+  play.screenshotAfter.reset();
+  play.command = Command::Headless;
+  play.sceneFile = (dir / "gone.json").string();
+  EXPECT_THAT(checkCommandLinePaths(play), HasSubstr("--scene-file: no scene file at "));
+
+  CommandLine prefs;
+  prefs.command = Command::Prefs;
+  prefs.dataDir = (dir / "run.json").string();
+  EXPECT_THAT(checkCommandLinePaths(prefs), HasSubstr("prefs: --data-dir "));
   fs::remove_all(dir);
 }
 

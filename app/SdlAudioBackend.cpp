@@ -1,0 +1,94 @@
+#include "app/SdlAudioBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/app/Log.h"
+
+namespace qp::app {
+
+namespace {
+constexpr int kFirstChannels = 32;
+constexpr int kMostChannels = 256;
+}  // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string contentRoot, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("no sound: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend(std::move(contentRoot)));
+  Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG clips play where Debian built it in
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    error = std::string("no sound: the sound device cannot be opened: ") + Mix_GetError();
+    return nullptr;  // the destructor gives the audio system back
+  }
+  b->deviceOpen_ = true;
+  b->channelVoice_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+  return b;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+  if (deviceOpen_) {
+    Mix_HaltChannel(-1);
+    chunks_.clear();
+    Mix_CloseAudio();
+  }
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudioBackend::mixerVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+Mix_Chunk* SdlAudioBackend::chunk(const std::string& clip) {
+  auto [it, fresh] = chunks_.try_emplace(clip);
+  if (fresh) {
+    const std::string path = (std::filesystem::path(contentRoot_) / clip).string();
+    it->second.reset(Mix_LoadWAV(path.c_str()));
+    if (!it->second) Log::global().error("sound " + clip + " cannot be played: " + Mix_GetError() + " (" + path + ")");
+  }
+  return it->second.get();
+}
+
+int SdlAudioBackend::play(const std::string& clip, float volume, float, bool loop) {
+  Mix_Chunk* c = chunk(clip);
+  if (!c) return 0;
+  int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  if (channel < 0 && channelVoice_.size() < kMostChannels) {
+    // Every channel is busy: add more rather than cut a sound short.
+    const int more = std::min<int>(static_cast<int>(channelVoice_.size()) * 2, kMostChannels);
+    channelVoice_.resize(static_cast<std::size_t>(Mix_AllocateChannels(more)), 0);
+    channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  }
+  if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) return 0;
+  Mix_Volume(channel, mixerVolume(volume));
+  const int voice = nextVoice_++;
+  channelVoice_[static_cast<std::size_t>(channel)] = voice;
+  return voice;
+}
+
+int SdlAudioBackend::channelOf(int voice) const {
+  if (voice <= 0) return -1;
+  auto it = std::find(channelVoice_.begin(), channelVoice_.end(), voice);
+  return it == channelVoice_.end() ? -1 : static_cast<int>(it - channelVoice_.begin());
+}
+
+void SdlAudioBackend::stop(int voice) {
+  if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+}
+
+bool SdlAudioBackend::isPlaying(int voice) const {
+  const int ch = channelOf(voice);
+  return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+void SdlAudioBackend::setVolume(int voice, float volume) {
+  if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixerVolume(volume));
+}
+
+void SdlAudioBackend::setPitch(int, float) {}
+
+}  // namespace qp::app

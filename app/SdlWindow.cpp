@@ -1,0 +1,102 @@
+#include "app/SdlWindow.h"
+
+#include <SDL_image.h>
+
+namespace qp::app {
+
+namespace {
+constexpr int kStartWidth = 1280, kStartHeight = 720;
+constexpr int kMinWidth = 320, kMinHeight = 180;
+
+std::string sdlError() {
+  const char* e = SDL_GetError();
+  return e && *e ? e : "no reason given";
+}
+}  // namespace
+
+std::string whyNoDisplay(const char* display, const char* waylandDisplay, const char* videoDriver) {
+  auto set = [](const char* v) { return v && *v; };
+  if (set(videoDriver) || set(display) || set(waylandDisplay)) return "";
+  return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Failure& failure, std::string& error) {
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  failure = Failure::Other;
+  // Compositors would otherwise be asked to stop compositing while the game runs.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Pictures are drawn at their real size or a little smaller: smooth, not blocky.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    failure = Failure::NoDisplay;
+    error = "the video system cannot start: " + sdlError();
+    return nullptr;
+  }
+  w->sdlStarted_ = true;
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+    error = std::string("the picture library cannot read PNG files: ") + IMG_GetError();
+    return nullptr;
+  }
+  w->imageStarted_ = true;
+  if (TTF_Init() != 0) {
+    error = std::string("the font library cannot start: ") + TTF_GetError();
+    return nullptr;
+  }
+  w->fontsStarted_ = true;
+
+  w->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
+                                    kStartHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!w->window_) {
+    failure = Failure::NoDisplay;
+    error = "the window cannot be opened: " + sdlError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window(), kMinWidth, kMinHeight);
+  // A graphics card if there is one, else drawing in memory (a display without one, Xvfb).
+  w->renderer_.reset(SDL_CreateRenderer(w->window(), -1, SDL_RENDERER_ACCELERATED));
+  if (!w->renderer_) w->renderer_.reset(SDL_CreateRenderer(w->window(), -1, SDL_RENDERER_SOFTWARE));
+  if (!w->renderer_) {
+    error = "no renderer for the window: " + sdlError();
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(w->renderer(), SDL_BLENDMODE_BLEND);
+  failure = Failure::None;
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  renderer_.reset();
+  window_.reset();
+  if (fontsStarted_) TTF_Quit();
+  if (imageStarted_) IMG_Quit();
+  if (sdlStarted_) SDL_Quit();
+}
+
+PixelSize SdlWindow::windowSize() const {
+  PixelSize s;
+  SDL_GetWindowSize(window(), &s.w, &s.h);
+  return s;
+}
+
+PixelSize SdlWindow::outputSize() const {
+  PixelSize s;
+  if (SDL_GetRendererOutputSize(renderer(), &s.w, &s.h) != 0) s = windowSize();
+  return s;
+}
+
+bool SdlWindow::minimized() const {
+  return (SDL_GetWindowFlags(window()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void SdlWindow::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // The desktop's own mode: no change of video mode, so switching is quick and safe.
+  SDL_SetWindowFullscreen(window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlWindow::setVsync(bool on) {
+  vsync_ = SDL_RenderSetVSync(renderer(), on ? 1 : 0) == 0 && on;
+  return vsync_ == on;
+}
+
+}  // namespace qp::app

@@ -1,0 +1,55 @@
+#pragma once
+// The game's window and its renderer, and SDL itself (with its image and font libraries) for as
+// long as the window lives.
+#include <memory>
+#include <string>
+
+#include "app/SdlHandles.h"
+
+namespace qp::app {
+
+// The exit code of the windowed game when there is no display to open the window on, so that
+// a script can fall back to a headless run.
+constexpr int kExitNoDisplay = 3;
+
+// Why there is certainly no display, or empty when there may be one. An explicit
+// SDL_VIDEODRIVER (the tests' "dummy", "offscreen") needs no display server.
+std::string whyNoDisplay(const char* display, const char* waylandDisplay, const char* videoDriver);
+
+struct PixelSize {
+  int w = 0, h = 0;
+};
+
+class SdlWindow {
+ public:
+  enum class Failure { None, NoDisplay, Other };
+
+  // Null on failure, with what went wrong.
+  static std::unique_ptr<SdlWindow> open(const std::string& title, Failure& failure, std::string& error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* window() const { return window_.get(); }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+
+  // The size in window coordinates (what mouse events use) and in pixels drawn (what the
+  // game lays out in; larger on a high-density screen).
+  PixelSize windowSize() const;
+  PixelSize outputSize() const;
+  bool minimized() const;
+
+  void toggleFullscreen();
+  // Waits for the display's refresh when presenting; false when the renderer cannot.
+  bool setVsync(bool on);
+  bool vsync() const { return vsync_; }
+
+ private:
+  SdlWindow() = default;
+  bool sdlStarted_ = false, imageStarted_ = false, fontsStarted_ = false;
+  WindowPtr window_;
+  RendererPtr renderer_;
+  bool vsync_ = false;
+};
+
+}  // namespace qp::app

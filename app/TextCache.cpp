@@ -1,0 +1,70 @@
+#include "app/TextCache.h"
+
+#include "engine/app/Log.h"
+
+namespace qp::app {
+
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+std::string TextCache::checkFonts() {
+  std::string missing;
+  for (const char* path : {kRegularFont, kBoldFont}) {
+    FontPtr f(TTF_OpenFont(path, 12));
+    std::string problem;
+    if (!f) problem = std::string("cannot open the font ") + path + ": " + TTF_GetError();
+    // The Russian texts need Cyrillic; a font without it would draw empty boxes.
+    else if (!TTF_GlyphIsProvided32(f.get(), 0x0416)) problem = std::string("the font ") + path + " has no Cyrillic letters";
+    if (!problem.empty()) missing += (missing.empty() ? "" : "; ") + problem;
+  }
+  if (!missing.empty()) missing += " (the fonts come with Debian's package fonts-dejavu-core)";
+  return missing;
+}
+
+TTF_Font* TextCache::font(int pixelSize, bool bold) {
+  auto [it, fresh] = fonts_.try_emplace({pixelSize, bold});
+  Font& f = it->second;
+  f.lastUsed = frame_;
+  if (fresh) {
+    // SDL_ttf's sizes are points at 72 dots per inch: one point is one pixel.
+    f.font.reset(TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize));
+    if (!f.font && !reportedMissingFont_) {
+      reportedMissingFont_ = true;
+      Log::global().error(std::string("interface text cannot be drawn: ") + TTF_GetError());
+    }
+  }
+  return f.font.get();
+}
+
+Label TextCache::label(const std::string& text, int pixelSize, bool bold, int wrapWidth, LineAlign align) {
+  if (text.empty() || pixelSize < 1) return {};
+  auto [it, fresh] = labels_.try_emplace({text, pixelSize, bold, wrapWidth, align});
+  Entry& e = it->second;
+  e.lastUsed = frame_;
+  if (fresh) {
+    if (TTF_Font* f = font(pixelSize, bold)) {
+      TTF_SetFontWrappedAlign(f, align == LineAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                 : align == LineAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                              : TTF_WRAPPED_ALIGN_RIGHT);
+      SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0)));
+      if (s) {
+        e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+        e.w = s->w;
+        e.h = s->h;
+        if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+      } else {
+        Log::global().error("interface text \"" + text + "\" cannot be drawn: " + TTF_GetError());
+      }
+    }
+  }
+  return {e.texture.get(), e.w, e.h};
+}
+
+void TextCache::endFrame() {
+  ++frame_;
+  if (frame_ % 30 != 0) return;
+  std::erase_if(labels_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
+  std::erase_if(fonts_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
+}
+
+}  // namespace qp::app

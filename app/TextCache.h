@@ -1,0 +1,57 @@
+#pragma once
+// The interface's text as textures, rendered by SDL_ttf with DejaVu Sans (Debian's
+// fonts-dejavu-core; it covers Latin and Cyrillic). Text is rendered white at the exact pixel
+// size it is shown at, and tinted when drawn, so one texture serves every colour and fade.
+// Labels no frame has drawn for a while are dropped.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "app/SdlHandles.h"
+
+namespace qp::app {
+
+enum class LineAlign { Left, Center, Right };
+
+struct Label {
+  SDL_Texture* texture = nullptr;  // null: nothing to draw (empty text, no font)
+  int w = 0, h = 0;
+};
+
+class TextCache {
+ public:
+  static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  static constexpr std::uint64_t kKeepFrames = 120;
+
+  explicit TextCache(SDL_Renderer* renderer);
+
+  // Empty when both fonts can be opened and have Cyrillic letters, else what is wrong.
+  static std::string checkFonts();
+
+  // `text` (UTF-8) at a font size of `pixelSize` pixels, broken into lines no wider than
+  // `wrapWidth` pixels (0: only at line breaks), the lines aligned as asked.
+  Label label(const std::string& text, int pixelSize, bool bold, int wrapWidth, LineAlign align);
+  void endFrame();
+
+ private:
+  struct Entry {
+    TexturePtr texture;
+    int w = 0, h = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  struct Font {
+    FontPtr font;
+    std::uint64_t lastUsed = 0;
+  };
+  TTF_Font* font(int pixelSize, bool bold);
+
+  SDL_Renderer* renderer_;
+  std::map<std::tuple<std::string, int, bool, int, LineAlign>, Entry> labels_;
+  std::map<std::pair<int, bool>, Font> fonts_;
+  std::uint64_t frame_ = 0;
+  bool reportedMissingFont_ = false;
+};
+
+}  // namespace qp::app

@@ -1,0 +1,96 @@
+#include "engine/tools/GameSession.h"
+
+#include <exception>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "engine/app/Application.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/World.h"
+#include "engine/prefs/FilePreferenceStore.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tools/Commands.h"
+#include "engine/tools/DataPaths.h"
+
+namespace qp {
+
+GameSession::GameSession() = default;
+
+GameSession::~GameSession() {
+  world_.reset();
+  if (prefs_) setPreferences(nullptr);
+}
+
+bool GameSession::start(const GameStart& start, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(start.dataDir, ec);
+  if (ec) {
+    err << "quietpaws: the data folder " << start.dataDir << " cannot be made: " << ec.message() << '\n';
+    return false;
+  }
+  prefs_ = std::make_unique<FilePreferenceStore>(prefsFileIn(start.dataDir));
+  for (const auto& p : prefs_->problems()) err << "quietpaws: preferences: " << p << '\n';
+  setPreferences(prefs_.get());
+
+  if (!start.language.empty()) Application::global().setDeviceLanguage(start.language);
+
+  world_ = std::make_unique<World>();
+  silentAudioBackend().setNow(0);  // a fresh world's real time starts at zero
+  SceneManager& scenes = world_->scenes();
+  scenes.setContentRoot(start.contentDir);
+  std::string error;
+  if (!scenes.loadBuildList(&error)) {
+    err << "quietpaws: the build list cannot be read: " << error << '\n';
+    return false;
+  }
+  if (!start.sceneFile.empty()) {
+    if (!scenes.loadSceneFile(start.sceneFile, LoadMode::Single, &error)) {
+      err << "quietpaws: the scene " << start.sceneFile << " cannot be loaded:\n" << error << '\n';
+      return false;
+    }
+    return true;
+  }
+  if (scenes.buildList().empty()) {
+    err << "quietpaws: the build list of " << start.contentDir << " names no scene to start with\n";
+    return false;
+  }
+  // The start-up chain of scenes comes later; for now the game opens on the first one.
+  if (!scenes.loadScene(0, LoadMode::Single, &error)) {
+    err << "quietpaws: the first scene (" << scenes.buildList().front().file << ") cannot be loaded:\n"
+        << error << '\n';
+    return false;
+  }
+  return true;
+}
+
+void GameSession::frame(double dt) {
+  world_->frame(dt);
+  silentAudioBackend().setNow(world_->time().unscaledTime);
+}
+
+double fixedFrameTime(int targetFrameRate) { return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60); }
+
+int runHeadlessCommand(const HeadlessRequest& request, std::ostream& out, std::ostream& err) {
+  GameSession session;
+  if (!session.start(request.start, err)) return kExitFailed;
+  Application& app = Application::global();
+  std::int64_t ran = 0;
+  try {
+    while (ran < request.frames && !app.quitRequested()) {
+      session.frame(fixedFrameTime(app.targetFrameRate()));
+      ++ran;
+    }
+  } catch (const std::exception& e) {
+    err << "quietpaws: the game threw an exception in frame " << ran + 1 << ": " << e.what() << '\n';
+    return kExitFailed;
+  }
+  const World& world = session.world();
+  out << "quietpaws: ran " << ran << (ran == 1 ? " frame" : " frames") << " headless, " << world.time().unscaledTime
+      << " s of real time and " << world.time().time << " s of game time"
+      << (app.quitRequested() ? "; the game quit" : "") << '\n';
+  return kExitOk;
+}
+
+}  // namespace qp

@@ -1,0 +1,97 @@
+#include "engine/tools/PreferenceListing.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/FilePreferenceStore.h"
+#include "engine/tools/Commands.h"
+#include "engine/tools/DataPaths.h"
+
+namespace qp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string jsonQuoted(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool needsQuotes(const std::string& key) {
+  if (key.empty()) return true;
+  for (unsigned char ch : key)
+    if (ch <= 0x20 || ch == 0x7f || ch == '=' || ch == '"' || ch == '\\') return true;
+  return false;
+}
+
+// A private folder that is removed again, whatever happens.
+struct ScratchFolder {
+  fs::path path;
+  ScratchFolder() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "quietpaws-prefs-XXXXXX").string();
+    if (!ec && ::mkdtemp(pattern.data())) path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+// The store's report names the scratch copy and what it did to it; say it of the real files,
+// and say that nothing was done to them.
+std::string aboutRealFiles(std::string problem, const std::string& scratch, const std::string& real) {
+  for (std::size_t at; (at = problem.find(scratch)) != std::string::npos;) problem.replace(at, scratch.size(), real);
+  static const std::regex setAside("; set aside as [^;]*");
+  return std::regex_replace(problem, setAside, "; left in place (the game sets it aside when it next starts)");
+}
+
+}  // namespace
+
+std::string preferenceLine(const std::string& key, const MemoryPreferenceStore::Value& value) {
+  std::string line = needsQuotes(key) ? jsonQuoted(key) : key;
+  line += " = ";
+  if (const int* number = std::get_if<int>(&value)) line += std::to_string(*number);
+  else line += jsonQuoted(std::get<std::string>(value));
+  return line;
+}
+
+int listPreferencesCommand(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+  const fs::path file = prefsFileIn(dataDir);
+  const fs::path backup = file.string() + ".bak";
+  std::error_code ec;
+  const bool hasFile = fs::exists(file, ec), hasBackup = fs::exists(backup, ec);
+  if (!hasFile && !hasBackup) {
+    err << "quietpaws: no preferences are stored in " << dataDir << " (no " << file.filename().string() << ")\n";
+    return kExitOk;
+  }
+
+  ScratchFolder scratch;
+  if (scratch.path.empty()) {
+    err << "quietpaws: prefs: cannot make a scratch folder to read a copy of the preferences in\n";
+    return kExitFailed;
+  }
+  const fs::path copy = scratch.path / file.filename();
+  for (const auto& [from, to] : {std::pair{file, copy}, std::pair{backup, fs::path(copy.string() + ".bak")}}) {
+    if (!fs::exists(from, ec)) continue;
+    fs::copy_file(from, to, ec);
+    if (ec) {
+      err << "quietpaws: prefs: cannot read " << from.string() << ": " << ec.message() << '\n';
+      return kExitFailed;
+    }
+  }
+
+  FilePreferenceStore store(copy.string());
+  for (const auto& p : store.problems())
+    err << "quietpaws: preferences: " << aboutRealFiles(p, copy.string(), file.string()) << '\n';
+  for (const auto& [key, value] : store.values()) out << preferenceLine(key, value) << '\n';
+  return kExitOk;
+}
+
+}  // namespace qp

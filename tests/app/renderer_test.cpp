@@ -1,0 +1,163 @@
+// The renderer on SDL's dummy video driver: what lands in which pixels, read back from the
+// renderer as a screenshot would.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Renderer.h"
+#include "app/SdlWindow.h"
+#include "app/TextCache.h"
+#include "app/TextureCache.h"
+#include "app_test_support.h"
+#include "engine/app/Log.h"
+
+namespace qp::app {
+namespace {
+
+struct Pixel {
+  int r, g, b;
+  bool operator==(const Pixel&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Pixel& p) { return os << "(" << p.r << "," << p.g << "," << p.b << ")"; }
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SdlWindow::Failure failure;
+    std::string error;
+    window = SdlWindow::open("renderer test", failure, error);
+    ASSERT_TRUE(window) << error;
+    size = window->outputSize();
+  }
+
+  // Draws the scene and reads the frame back, rows from the top as SDL keeps them.
+  void drawAndRead(test::SceneWorld& scene) {
+    Renderer renderer(window->renderer(), QP_CONTENT_DIR);
+    renderer.draw(scene.world, size);
+    pixels.assign(static_cast<std::size_t>(size.w * size.h), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), size.w * 4), 0)
+        << SDL_GetError();
+  }
+  // A pixel counted from the bottom left, as the game counts.
+  Pixel at(int x, int yUp) const {
+    const Uint32 p = pixels[static_cast<std::size_t>((size.h - 1 - yUp) * size.w + x)];
+    return {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
+  }
+
+  std::unique_ptr<SdlWindow> window;
+  PixelSize size;
+  std::vector<Uint32> pixels;
+};
+
+const char* kBlocks = R"([
+  {"name": "Camera", "components": [{"type": "Camera", "fields": {"backgroundColor": "#000000"}}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}, {"type": "RectTransform"}],
+   "children": [
+     {"name": "Red", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 100]}},
+        {"type": "Image", "fields": {"color": "#FF0000"}}]},
+     {"name": "Level", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                             "anchoredPosition": [300, 0], "sizeDelta": [100, 200]}},
+        {"type": "Image", "fields": {"color": "#0000FF", "type": "Filled", "fillMethod": "Vertical", "fillAmount": 0.5}}]},
+     {"name": "Faded", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 100]}},
+        {"type": "CanvasGroup", "fields": {"alpha": 0.5}},
+        {"type": "Image", "fields": {"color": "#FFFFFF"}}]},
+     {"name": "Label", "components": [
+        {"type": "RectTransform", "fields": {"anchoredPosition": [0, 0], "sizeDelta": [400, 200]}},
+        {"type": "Text", "fields": {"text": "Жж", "fontSize": 120, "color": "#00FF00"}}]}]}
+])";
+
+TEST_F(RendererTest, ItemsLandWhereTheGameLaysThemOut) {
+  ASSERT_EQ(size.w, 1280);
+  ASSERT_EQ(size.h, 720);
+  test::SceneWorld scene(kBlocks, size.w, size.h);
+  drawAndRead(scene);
+  const Pixel black{0, 0, 0}, red{255, 0, 0}, blue{0, 0, 255};
+  // The red block is at the bottom left, not the top left.
+  EXPECT_EQ(at(5, 5), red);
+  EXPECT_EQ(at(195, 95), red);
+  EXPECT_EQ(at(5, 105), black);
+  EXPECT_EQ(at(5, size.h - 5), black);
+  // Filled from the bottom to a half.
+  EXPECT_EQ(at(350, 50), blue);
+  EXPECT_EQ(at(350, 150), black);
+  // White at half strength over black.
+  const Pixel faded = at(size.w - 50, size.h - 50);
+  EXPECT_NEAR(faded.r, 128, 2);
+  EXPECT_EQ(faded.r, faded.g);
+  // The Cyrillic letters are drawn in green inside the label's box and nowhere else.
+  int green = 0, greenOutside = 0;
+  for (int y = 0; y < size.h; ++y)
+    for (int x = 0; x < size.w; ++x) {
+      const Pixel p = at(x, y);
+      if (p.g > 128 && p.r == 0 && p.b == 0) {
+        const bool inside = x >= 440 && x < 840 && y >= 260 && y < 460;
+        (inside ? green : greenOutside)++;
+      }
+    }
+  EXPECT_GT(green, 2000);
+  EXPECT_EQ(greenOutside, 0);
+}
+
+TEST_F(RendererTest, SvgPicturesAreRasterisedForTheirSize) {
+  TextureCache cache(window->renderer(), QP_CONTENT_DIR);
+  const std::string button = "ui/button.svg";  // 400 x 120 by its own measure
+  EXPECT_EQ(cache.naturalSize(button).w, 400);
+  EXPECT_EQ(cache.naturalSize(button).h, 120);
+  struct Case {
+    float w, h;
+    int rw, rh;
+  };
+  const Case cases[] = {
+      {300, 90, 300, 90},    // in proportion: exactly the size drawn
+      {800, 240, 800, 240},  // larger than its own size, still sharp
+      {300, 300, 1000, 300}, // stretched tall: made for the height, narrowed on screen
+      {800, 60, 800, 240},   // stretched wide: made for the width
+  };
+  for (const auto& c : cases) {
+    SDL_Texture* t = cache.texture(button, c.w, c.h);
+    ASSERT_TRUE(t);
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, c.rw) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.rh) << c.w << "x" << c.h;
+  }
+  // Asked again, the rasters come from the cache; unused, they are dropped after a while.
+  const std::size_t kept = cache.rasterCount();
+  cache.texture(button, 300, 90);
+  EXPECT_EQ(cache.rasterCount(), kept);
+  for (std::uint64_t f = 0; f <= TextureCache::kKeepFrames + 30; ++f) cache.endFrame();
+  EXPECT_EQ(cache.rasterCount(), 0u);
+}
+
+TEST_F(RendererTest, AMissingPictureIsReportedOnceAndDrawnInPlainSight) {
+  std::vector<std::string> errors;
+  Log::global().setErrorSink([&](std::string_view line) { errors.emplace_back(line); });
+  TextureCache cache(window->renderer(), QP_CONTENT_DIR);
+  EXPECT_EQ(cache.texture("ui/no_such_picture.svg", 100, 100), nullptr);
+  EXPECT_EQ(cache.texture("ui/no_such_picture.svg", 100, 100), nullptr);
+  EXPECT_EQ(cache.naturalSize("ui/no_such_picture.svg").w, 0);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], ::testing::HasSubstr("ui/no_such_picture.svg cannot be shown"));
+
+  test::SceneWorld scene(R"([
+    {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}, {"type": "RectTransform"}],
+     "children": [{"name": "Lost", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [100, 100]}},
+        {"type": "Image", "fields": {"sprite": "ui/no_such_picture.svg"}}]}]}])",
+                         size.w, size.h);
+  drawAndRead(scene);
+  EXPECT_EQ(at(size.w / 2, size.h / 2), (Pixel{255, 0, 255}));
+  Log::global().setErrorSink(nullptr);
+}
+
+TEST_F(RendererTest, TheFontsCoverRussian) { EXPECT_EQ(TextCache::checkFonts(), ""); }
+
+}  // namespace
+}  // namespace qp::app

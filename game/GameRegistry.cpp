@@ -2,13 +2,55 @@
 
 #include "engine/EngineComponents.h"
 #include "engine/scene/Registry.h"
+#include "game/cat/PawButton.h"
+#include "game/core/CoreController.h"
+#include "game/core/DataDeleter.h"
+#include "game/core/Goals.h"
+#include "game/core/SaveSystem.h"
 #include "game/demo/DemoWalker.h"
+#include "game/ui/ComponentRequiredWindow.h"
+#include "game/ui/DontStopVolume.h"
+#include "game/ui/FillUpWindowUI.h"
+#include "game/ui/SoundDirector.h"
+#include "game/ui/SyncVolume.h"
+#include "game/ui/TurnOffTimer.h"
+#include "game/ui/UIController.h"
+#include "game/ui/VolumeSystem.h"
+#include "game/ui/WindowUI.h"
+#include "game/world/InventoryElement.h"
+#include "game/world/InventorySystem.h"
+#include "game/world/UI_InventoryElement.h"
 
 namespace qp::game {
 
 void registerComponents(Registry& registry) {
   registerEngineComponents(registry);
   registerDemoWalker(registry);
+
+  // Game flow
+  registerSaveSystem(registry);
+  registerDataDeleter(registry);
+  registerCoreController(registry);
+  registerGoals(registry);
+
+  // House world
+  registerInventoryElement(registry);
+  registerUIInventoryElement(registry);
+  registerInventorySystem(registry);
+
+  // The cat
+  registerPawButton(registry);
+
+  // Menus, UI and audio (a base before the types that derive from it)
+  registerUIController(registry);
+  registerWindowUI(registry);
+  registerComponentRequiredWindow(registry);
+  registerFillUpWindowUI(registry);
+  registerVolumeSystem(registry);
+  registerDontStopVolume(registry);
+  registerSyncVolume(registry);
+  registerSoundDirector(registry);
+  registerTurnOffTimer(registry);
 }
 
 }  // namespace qp::game

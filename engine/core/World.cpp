@@ -9,16 +9,20 @@
 namespace qp {
 
 namespace {
-World* g_current = nullptr;
+// Worlds alive, oldest first; the newest is the current one. A list rather than a chain of
+// "previous" pointers, so worlds may end in any order.
+std::vector<World*>& liveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
-World* World::current() { return g_current; }
+World* World::current() { return liveWorlds().empty() ? nullptr : liveWorlds().back(); }
 
 World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
   keepAlive_ = makeRef<Scene>("KeepAlive", -1, "");
-  previous_ = g_current;
-  g_current = this;
+  liveWorlds().push_back(this);
 }
 
 World::~World() {
@@ -34,7 +38,8 @@ World::~World() {
   for (auto& s : scenes_list_) s->markDestroyed();
   scenes_list_.clear();
   scenes_.reset();
-  if (g_current == this) g_current = previous_;
+  auto& live = liveWorlds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 // ---------------------------------------------------------------- the frame

@@ -147,7 +147,6 @@ class World {
   std::uint64_t nextRoutineId_ = 1;
   bool routinesFinished_ = false;
   double accumulator_ = 0;
-  World* previous_ = nullptr;
 };
 
 }  // namespace qp

@@ -1,0 +1,134 @@
+// The game controller's level road: starting a level, loading its scene, leaving and reloading
+// it, and recording progress when it is won.
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/CoreController.h"
+#include "game/core/Goals.h"
+#include "game/core/SaveSystem.h"
+#include "game/ui/UIController.h"
+#include "game/ui/VolumeSystem.h"
+#include "game/world/InventorySystem.h"
+
+namespace qp::game {
+
+namespace {
+
+// Level index n is the scene at build index n + 2 and goals level number n + 1.
+int buildIndexOfLevel(int level) { return level + 2; }
+int goalsNumberOfLevel(int level) { return level + 1; }
+
+void playIfSet(const Ref<AudioSource>& music) {
+  if (music) music->Play();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- starting and loading
+
+void CoreController::StartGame(int level) {
+  if (levelLoading) return;  // one start from the selector at a time
+  if (menuMusic) menuMusic->Stop();
+  PlaySound(newLevel);
+  currentLevel = level;
+  startRoutine(InitializeLevel());
+  levelLoading = true;
+}
+
+Routine CoreController::InitializeLevel() {
+  co_await NextPhysicsStep();
+  UIController& ui = *UIController::instance;
+  if (ui.startMenu) ui.startMenu->setActive(false);
+  if (ui.levelSelectorMenu) ui.levelSelectorMenu->setActive(false);
+
+  const int buildIndex = buildIndexOfLevel(currentLevel);
+  AsyncOp load = world()->scenes().loadSceneAsync(buildIndex, LoadMode::Additive);
+  // Polled once per physics step, so the menus and the audio keep running meanwhile.
+  while (!load->isDone()) co_await NextPhysicsStep();
+  // The scene exists only once its objects are made, so it is taken when the load is done.
+  loadedScene = Ref<Scene>(world()->scenes().getSceneByBuildIndex(buildIndex));
+
+  if (VolumeSystem::instance) VolumeSystem::instance->CreateAndSetAudio();
+  UIController::instance->ActivateGameplayMenu();
+  levelLoading = false;
+  pauseAvalable = true;
+  Goals::Instance->StartLevel(goalsNumberOfLevel(currentLevel));
+  recentreJoystick();
+}
+
+// ---------------------------------------------------------------- leaving and reloading
+
+Routine CoreController::unloadLoadedScene() {
+  AsyncOp unload = world()->scenes().unloadSceneAsync(loadedScene.live());
+  loadedScene.reset();
+  // Nothing to unload (no level scene is loaded) counts as done at the next physics step.
+  do {
+    co_await NextPhysicsStep();
+  } while (unload && !unload->isDone());
+}
+
+void CoreController::RestartGame() {
+  LeavePauseMenu();
+  InventorySystem::instance->ClearInventory();
+  startRoutine(RestartLevel());
+  CloseStuff();
+}
+
+Routine CoreController::RestartLevel() {
+  co_await unloadLoadedScene();
+  startRoutine(InitializeLevel());
+}
+
+void CoreController::LoadNextLevel() {
+  InventorySystem::instance->ClearInventory();
+  startRoutine(ToNextLevel());
+  CloseStuff();
+}
+
+Routine CoreController::ToNextLevel() {
+  co_await unloadLoadedScene();
+  if (currentLevel < maxLevel) currentLevel += 1;  // the last level is played again
+  startRoutine(InitializeLevel());
+}
+
+void CoreController::BackToLevelSelector() {
+  LeavePauseMenu();
+  InventorySystem::instance->ClearInventory();
+  startRoutine(UnloadLevelToLevelSelector());
+  CloseStuff();
+  playIfSet(menuMusic);
+}
+
+Routine CoreController::UnloadLevelToLevelSelector() {
+  co_await unloadLoadedScene();
+  UIController::instance->ActivateLevelSelector();
+}
+
+void CoreController::BackToMainScreen() {
+  LeavePauseMenu();
+  InventorySystem::instance->ClearInventory();
+  startRoutine(UnloadLevel());
+  CloseStuff();
+}
+
+Routine CoreController::UnloadLevel() {
+  co_await unloadLoadedScene();
+  playIfSet(menuMusic);
+  UIController::instance->ActivateMainMenu();
+  if (VolumeSystem::instance) VolumeSystem::instance->CreateAndSetAudio();
+}
+
+// ---------------------------------------------------------------- winning
+
+// Progress only moves forward, one level per win at the frontier, and stops at maxLevel.
+void CoreController::LevelComplete() {
+  pauseAvalable = false;
+  if (savedLevel != currentLevel) return;  // an earlier level was replayed
+  int progress = currentLevel;
+  if (currentLevel < maxLevel) {
+    progress = currentLevel + 1;
+    savedLevel = progress;
+  }
+  SaveSystem::instance->SetNewLevel(progress);
+}
+
+}  // namespace qp::game

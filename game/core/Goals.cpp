@@ -1,0 +1,76 @@
+#include "game/core/Goals.h"
+
+#include <algorithm>
+
+#include "engine/app/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Graphic.h"
+#include "game/script/LevelEditor.h"
+
+namespace qp::game {
+
+namespace {
+
+void setLabel(Toggle& toggle, const std::string& text) {
+  if (SceneObject* label = toggle.object()->findChild("Label"))
+    if (auto* t = label->getComponent<Text>()) t->text = text;
+}
+
+}  // namespace
+
+void Goals::StartLevel(int levelNumber) {
+  curActionID = LevelEditor::instance ? LevelEditor::instance->actionID : 0;
+  for (auto& t : toggles)
+    if (t) t->object()->setActive(false);
+
+  // The game controller passes 1..16; a scene with fewer goal lists shows no goals for the
+  // levels it lacks rather than reading past its list.
+  if (levelNumber < 1 || levelNumber > static_cast<int>(levels.size())) {
+    curLevel.reset();
+    Log::global().error("Goals: no goal list for level number " + std::to_string(levelNumber) + " (the scene has " +
+                        std::to_string(levels.size()) + ")");
+    return;
+  }
+  curLevel = levels[levelNumber - 1];
+
+  const std::size_t rows = std::min(curLevel->text.size(), toggles.size());
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (!toggles[i]) continue;
+    toggles[i]->object()->setActive(true);
+    toggles[i]->setIsOn(true);
+    setLabel(*toggles[i], curLevel->text[i]);
+  }
+}
+
+void Goals::anyOne() {
+  LevelEditor* script = LevelEditor::instance.live();
+  if (!script || !curLevel) return;
+  for (std::size_t i = 0; i < curLevel->actionID.size() && i < toggles.size(); ++i) {
+    if (!toggles[i] || !toggles[i]->isOn) continue;
+    const LevelEditor::ActionControl* step = script->CurrentAction(curLevel->actionID[i]);
+    if (step && step->CheckActionsCompleted()) toggles[i]->setIsOn(false);
+  }
+}
+
+void Goals::oneByone() {
+  LevelEditor* script = LevelEditor::instance.live();
+  if (!script || !curLevel) return;
+  if (curActionID >= script->actionID) return;  // the script has not advanced since the last look
+  curActionID = script->actionID;
+  for (std::size_t i = 0; i < curLevel->actionID.size() && i < toggles.size(); ++i) {
+    if (!toggles[i] || !toggles[i]->isOn) continue;
+    if (curLevel->actionID[i] < script->actionID) toggles[i]->setIsOn(false);
+  }
+}
+
+void registerGoals(Registry& registry) {
+  registry.component<Goals>("Goals")
+      .field("toggles", &Goals::toggles)
+      .field("levels", &Goals::levels)
+      .field("curActionID", &Goals::curActionID)
+      .method("StartLevel", &Goals::StartLevel)
+      .method("anyOne", &Goals::anyOne)
+      .method("oneByone", &Goals::oneByone);
+}
+
+}  // namespace qp::game

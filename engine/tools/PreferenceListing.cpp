@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -48,8 +47,13 @@ struct ScratchFolder {
 // and say that nothing was done to them.
 std::string aboutRealFiles(std::string problem, const std::string& scratch, const std::string& real) {
   for (std::size_t at; (at = problem.find(scratch)) != std::string::npos;) problem.replace(at, scratch.size(), real);
-  static const std::regex setAside("; set aside as [^;]*");
-  return std::regex_replace(problem, setAside, "; left in place (the game sets it aside when it next starts)");
+  const std::string setAside = "; set aside as ";
+  if (std::size_t at = problem.find(setAside); at != std::string::npos) {
+    std::size_t end = problem.find(';', at + setAside.size());
+    problem.replace(at, (end == std::string::npos ? problem.size() : end) - at,
+                    "; left in place (the game sets it aside when it next starts)");
+  }
+  return problem;
 }
 
 }  // namespace

@@ -114,10 +114,6 @@ int runWindowedGame(const WindowedRequest& request) {
   Renderer renderer(window->renderer(), request.start.contentDir);
   FrameLimiter limiter;
 
-  // What the game does when the player switches away. The game's pause on focus loss is
-  // connected here once the game's controller exists; until then the input is only let go.
-  std::function<void()> onFocusLost;
-
   Application& app = Application::global();
   const double started = steadySeconds();
   double dt = fixedFrameTime(app.targetFrameRate());
@@ -133,8 +129,9 @@ int runWindowedGame(const WindowedRequest& request) {
       if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input.setScreen(screen = sync.screen());
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Held keys would stay held otherwise; the game pauses a level in play.
           input.releaseAll();
-          if (onFocusLost) onFocusLost();
+          Application::global().focusChanged(false);
         }
       }
       input.handle(e);

@@ -56,6 +56,19 @@ bool Application::openURL(const std::string& url) {
   return opener_ ? opener_(url) : false;
 }
 
+int Application::addFocusListener(FocusListener listener) {
+  int id = nextFocusListener_++;
+  focusListeners_[id] = std::move(listener);
+  return id;
+}
+
+void Application::removeFocusListener(int id) { focusListeners_.erase(id); }
+
+void Application::focusChanged(bool hasFocus) {
+  auto listeners = focusListeners_;  // a listener may remove itself
+  for (auto& [id, l] : listeners) l(hasFocus);
+}
+
 void Application::reset() {
   targetFrameRate_ = -1;
   quitRequested_ = false;
@@ -63,6 +76,7 @@ void Application::reset() {
   cursorVisible_ = true;
   cursorLocked_ = false;
   lastURL_.clear();
+  opener_ = nullptr;
   screenWidth_ = 1920;
   screenHeight_ = 1080;
 }

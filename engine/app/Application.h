@@ -2,6 +2,7 @@
 // Application settings the game reads and writes: frame rate, quitting, the device language,
 // the pointer cursor, and opening an address in the browser. The front end acts on them.
 #include <functional>
+#include <map>
 #include <string>
 
 namespace qp {
@@ -46,6 +47,13 @@ class Application {
     screenHeight_ = h > 0 ? h : 1;
   }
 
+  // The window gained or lost the player's attention. The front end reports it; the game
+  // listens (to pause a level in play).
+  using FocusListener = std::function<void(bool hasFocus)>;
+  int addFocusListener(FocusListener listener);
+  void removeFocusListener(int id);
+  void focusChanged(bool hasFocus);
+
   // Back to the state of a fresh process (tests).
   void reset();
 
@@ -58,6 +66,8 @@ class Application {
   bool cursorLocked_ = false;
   UrlOpener opener_;
   std::string lastURL_;
+  std::map<int, FocusListener> focusListeners_;
+  int nextFocusListener_ = 1;
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;
 };

@@ -44,6 +44,17 @@ void CoreController::onCreate() {
   Log::global().setEnabled(false);
   source = Ref<AudioSource>(getComponent<AudioSource>());
   instance = Ref<CoreController>(this);
+  focusListener_ = Application::global().addFocusListener([this](bool hasFocus) {
+    if (!hasFocus) PauseOnFocusLoss();
+  });
+}
+
+// A player who switches away finds the level paused on return, as if the pause button had been
+// pressed; nothing happens in the menus or when the game is paused already.
+void CoreController::PauseOnFocusLoss() {
+  if (!pauseAvalable || gameOnPause) return;
+  pauseRequired = false;
+  Pause();
 }
 
 void CoreController::onStart() {
@@ -82,6 +93,7 @@ void CoreController::onStart() {
 }
 
 void CoreController::onDestroy() {
+  Application::global().removeFocusListener(focusListener_);
   source.reset();
   loadedScene.reset();
 }

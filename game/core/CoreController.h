@@ -43,6 +43,7 @@ class CoreController : public Component {
 
   // ---- level road ----
   void StartGame(int level);
+  void PauseOnFocusLoss();
   void LevelComplete();
   void RestartGame();
   void LoadNextLevel();
@@ -92,6 +93,7 @@ class CoreController : public Component {
   Routine unloadLoadedScene();
 
   int savedLevel = 0;
+  int focusListener_ = 0;
   Ref<Scene> loadedScene;
   bool levelLoading = false;
   Ref<AudioSource> source;

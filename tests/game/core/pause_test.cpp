@@ -2,6 +2,7 @@
 // each does to the screens, the clocks and the sounds.
 #include <gtest/gtest.h>
 
+#include "engine/app/Application.h"
 #include "engine/ui/Joystick.h"
 #include "game/cat/Player.h"
 #include "game/ui/TurnOffTimer.h"
@@ -70,6 +71,20 @@ TEST_F(PauseTest, PauseControlDoesNothingWithoutALevelInPlay) {
   EXPECT_FALSE(core()->gameOnPause);
   EXPECT_EQ(world->time().timeScale, 1);
   EXPECT_FALSE(shown("Canvas/PauseMenu"));
+}
+
+TEST_F(PauseTest, LosingFocusPausesALevelInPlayOnly) {
+  Application::global().focusChanged(false);
+  EXPECT_TRUE(core()->gameOnPause);
+  EXPECT_TRUE(pausedScreens());
+  Application::global().focusChanged(false);  // already paused: stays paused
+  EXPECT_TRUE(core()->gameOnPause);
+  core()->Pause();  // the pause menu's resume works as after the pause button
+  EXPECT_FALSE(core()->gameOnPause);
+
+  core()->LevelComplete();  // play ends: losing focus changes nothing
+  Application::global().focusChanged(false);
+  EXPECT_FALSE(core()->gameOnPause);
 }
 
 TEST_F(PauseTest, ThePauseMenusResumeControlResumes) {

@@ -13,7 +13,9 @@
 namespace qp {
 
 ScenarioRun::ScenarioRun(World& world, const Scenario& scenario, const RunOptions& options)
-    : world_(world), scenario_(scenario), options_(options) {}
+    : world_(world), scenario_(scenario), options_(options) {
+  world_.scenes().setWaitForLoads(true);
+}
 
 ScenarioRun::~ScenarioRun() = default;
 

@@ -5,8 +5,18 @@
 
 namespace qp {
 
+namespace {
+constexpr const char* kObjectComponent = "SceneObject";
+constexpr const char* kSetActive = "SetActive";
+}  // namespace
+
 void EventBinding::invoke(const Json& eventValue) const {
   if (!target) return;
+  if (component == kObjectComponent) {
+    const Json& v = hasArgument ? argument : eventValue;
+    if (method == kSetActive && v.is_boolean()) target->setActive(v.get<bool>());
+    return;
+  }
   const Registry& reg = Registry::global();
   const ComponentType* want = reg.find(component);
   if (!want) return;
@@ -58,6 +68,16 @@ void FieldTraits<EventList>::read(EventList& m, const Json& v, FieldContext& ctx
     b.component = e["component"].get<std::string>();
     b.method = e["method"].get<std::string>();
     FieldTraits<Ref<SceneObject>>::read(b.target, e["target"], ctx);
+    if (b.component == kObjectComponent) {
+      if (b.method != kSetActive)
+        ctx.error("an object's own bindable operation is \"SetActive\", not \"" + b.method + "\"");
+      else if (e.contains("argument") && !e["argument"].is_boolean())
+        ctx.error("SceneObject.SetActive takes true or false, the argument is " + describeJson(e["argument"]));
+      b.hasArgument = e.contains("argument");
+      if (b.hasArgument) b.argument = e["argument"];
+      m.bindings.push_back(std::move(b));
+      continue;
+    }
     const ComponentType* t = reg.find(b.component);
     if (!t) {
       ctx.error("unknown component type \"" + b.component + "\"");

@@ -6,7 +6,9 @@
 //               {"target": "Menu", "component": "Menu", "method": "NextButton", "argument": true}]
 //
 // A binding without "argument" to an operation that takes one receives the event's own value
-// (the toggle's new state, the slider's new value).
+// (the toggle's new state, the slider's new value). The component name "SceneObject" names the
+// object itself, with the operation "SetActive" (true or false) — a back button that just hides
+// its screen needs no component of its own.
 #include <functional>
 #include <string>
 #include <vector>

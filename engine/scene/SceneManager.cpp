@@ -85,7 +85,7 @@ AsyncOp SceneManager::loadSceneAsync(std::string_view name, LoadMode mode) {
 void SceneManager::update() {
   // Loads finish in the order they were asked for.
   while (!loads_.empty() &&
-         loads_.front().parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+         (waitForLoads_ || loads_.front().parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
     PendingLoad l = std::move(loads_.front());
     loads_.pop_front();
     SceneSource src = l.parsed.get();

@@ -57,6 +57,9 @@ class SceneManager {
   Scene* getSceneByName(std::string_view name) const;
   Scene* getSceneByBuildIndex(int buildIndex) const;
   bool loadsPending() const { return !loads_.empty(); }
+  // When set, a frame waits for the loads asked for before it, instead of taking those whose
+  // parsing happens to be done: a scripted run then gives the same frames every time.
+  void setWaitForLoads(bool wait) { waitForLoads_ = wait; }
 
   // Makes the objects of a template under `parent` (or as a root of the active scene).
   SceneObject* instantiate(const TemplateRef& tpl, SceneObject* parent = nullptr, std::string* error = nullptr);
@@ -87,6 +90,7 @@ class SceneManager {
   std::vector<BuildEntry> build_;
   std::deque<PendingLoad> loads_;
   std::vector<PendingUnload> unloads_;
+  bool waitForLoads_ = false;
 };
 
 }  // namespace qp

@@ -273,6 +273,26 @@ TEST_F(UiTest, BadBindingsAreReportedWithTheirPlace) {
   }
 }
 
+TEST_F(UiTest, BindingsCanShowAndHideTheirTargetObject) {
+  load(R"([{"name": "Screen"},
+           {"name": "Back", "components": [{"type": "Button", "fields": {"onClick": [
+              {"target": "Screen", "component": "SceneObject", "method": "SetActive", "argument": false}]}}]},
+           {"name": "Show", "components": [{"type": "Toggle", "fields": {"onValueChanged": [
+              {"target": "Screen", "component": "SceneObject", "method": "SetActive"}]}}]}])");
+  SceneObject* screen = world.findByPath("Screen");
+  get<Button>("Back")->click();
+  EXPECT_FALSE(screen->activeSelf());
+  get<Toggle>("Show")->setIsOn(true);  // the toggle's own value
+  EXPECT_TRUE(screen->activeSelf());
+
+  std::string err;
+  EXPECT_FALSE(world.scenes().loadSceneText(
+      R"({"format": 1, "objects": [{"name": "B", "components": [{"type": "Button", "fields": {"onClick": [
+         {"target": "B", "component": "SceneObject", "method": "Destroy"}]}}]}]})",
+      "bad.json", LoadMode::Additive, &err));
+  EXPECT_NE(err.find("an object's own bindable operation is \"SetActive\", not \"Destroy\""), std::string::npos) << err;
+}
+
 TEST_F(UiTest, BindingsPassTheirOwnArgumentOrTheEventValue) {
   load(R"([{"name": "Sink", "components": [{"type": "UiTestSink"}]},
            {"name": "T", "components": [{"type": "Toggle", "fields": {"onValueChanged": [

@@ -13,6 +13,7 @@
 #include "app/Screenshot.h"
 #include "app/SdlAudioBackend.h"
 #include "app/SdlWindow.h"
+#include "app/StartupClock.h"
 #include "app/TextCache.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioBackend.h"
@@ -117,7 +118,7 @@ int runWindowedGame(const WindowedRequest& request) {
   Application& app = Application::global();
   const double started = steadySeconds();
   double dt = fixedFrameTime(app.targetFrameRate());
-  bool running = true, saveShot = false;
+  bool running = true, saveShot = false, firstFrameShown = false;
   while (running) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -170,6 +171,13 @@ int runWindowedGame(const WindowedRequest& request) {
         return kExitOk;
       }
       SDL_RenderPresent(window->renderer());
+      if (!firstFrameShown) {
+        firstFrameShown = true;
+        // QP_REPORT_STARTUP=1 measures the start-up: process start to the first frame on screen.
+        if (const char* report = std::getenv("QP_REPORT_STARTUP"); report && *report == '1')
+          std::cerr << "quietpaws: first frame drawn " << secondsSinceProcessStart() * 1000.0
+                    << " ms after the process started\n";
+      }
     }
     dt = limiter.endFrame(app.targetFrameRate(), window->vsync() && !window->minimized());
   }

@@ -51,6 +51,7 @@ void Renderer::draw(World& world, PixelSize output) {
   SDL_RenderClear(renderer_);
 
   const float h = static_cast<float>(output.h);
+  if (camera) drawSprites(world, *camera, h);
   for (const UiDrawItem& item : collectUiDrawList(world)) {
     if (item.color.a <= 0 || item.screenRect.w <= 0 || item.screenRect.h <= 0) continue;
     if (item.image) drawImage(item, h);
@@ -58,6 +59,31 @@ void Renderer::draw(World& world, PixelSize output) {
   }
   textures_.endFrame();
   texts_.endFrame();
+}
+
+void Renderer::drawSprites(World& world, const Camera& camera, float screenHeight) {
+  const float ppu = camera.pixelsPerUnit();
+  for (const SpriteDrawItem& item : collectSpriteDrawList(world)) {
+    if (item.color.a <= 0 || item.size.x <= 0 || item.size.y <= 0) continue;
+    const Vec3 c = camera.WorldToScreenPoint(item.center);
+    if (c.z < 0) continue;  // behind the camera
+    const Rect screen = snapped({c.x - item.size.x * ppu * 0.5f, c.y - item.size.y * ppu * 0.5f, item.size.x * ppu,
+                                 item.size.y * ppu});
+    if (screen.w <= 0 || screen.h <= 0) continue;
+    SDL_Texture* texture = white_.get();
+    Color color = item.color;
+    if (!item.picture.empty()) {
+      if (textures_.naturalSize(item.picture).w > 0) texture = textures_.texture(item.picture, screen.w, screen.h);
+      else color = {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, item.color.a};
+    }
+    if (!texture) continue;
+    const Rect top = toTopLeft(screen, screenHeight);
+    const SDL_FRect dest{top.x, top.y, top.w, top.h};
+    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
+    SDL_SetTextureAlphaMod(texture, channel(color.a));
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dest, 0, nullptr,
+                      item.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  }
 }
 
 void Renderer::drawImage(const UiDrawItem& item, float screenHeight) {

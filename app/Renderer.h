@@ -1,16 +1,18 @@
 #pragma once
-// Draws a frame of the world into the window: the camera's background, then the interface,
-// back to front, as collectUiDrawList() lists it. (The scene's sprites come later, between
-// the two.)
+// Draws a frame of the world into the window: the camera's background, the world's sprites and
+// particles through the main camera (collectSpriteDrawList), then the interface, back to front,
+// as collectUiDrawList() lists it.
 #include <string>
 
 #include "app/SdlHandles.h"
 #include "app/SdlWindow.h"
 #include "app/TextCache.h"
 #include "app/TextureCache.h"
+#include "engine/render/SpriteDrawList.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace qp {
+class Camera;
 class World;
 }
 
@@ -24,6 +26,7 @@ class Renderer {
   void draw(World& world, PixelSize output);
 
  private:
+  void drawSprites(World& world, const Camera& camera, float screenHeight);
   void drawImage(const UiDrawItem& item, float screenHeight);
   void drawText(const UiDrawItem& item, float screenHeight);
   // Copies part of a texture (in fractions, from its top left) to a rectangle of game screen

@@ -1,7 +1,13 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/EventList.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Canvas.h"
@@ -67,6 +73,43 @@ void registerEngineComponents(Registry& r) {
   r.component<Camera>("Camera")
       .field("orthographicSize", &Camera::orthographicSize)
       .field("backgroundColor", &Camera::backgroundColor);
+
+  // Collision
+  r.component<Collider>("Collider").field("isTrigger", &Collider::isTrigger_).field("layer", &Collider::layer_);
+  r.component<BoxCollider, Collider>("BoxCollider")
+      .field("center", &BoxCollider::center_)
+      .field("size", &BoxCollider::size_);
+  r.component<BoxCollider2D>("BoxCollider2D").field("offset", &BoxCollider2D::offset).field("size", &BoxCollider2D::size);
+  r.component<Rigidbody>("Rigidbody").field("isKinematic", &Rigidbody::isKinematic);
+
+  // Animation and world pictures
+  r.component<Animator>("Animator")
+      .field("controller", &Animator::controller)
+      .field("speed", &Animator::speed)
+      .field("keepStateOnDisable", &Animator::keepStateOnDisable)
+      .method("SetTrigger", &Animator::SetTrigger)
+      .method("ResetTrigger", &Animator::ResetTrigger);
+  r.component<SpriteRenderer>("SpriteRenderer")
+      .field("sprite", &SpriteRenderer::sprite)
+      .field("color", &SpriteRenderer::color)
+      .field("flipX", &SpriteRenderer::flipX)
+      .field("sortingOrder", &SpriteRenderer::sortingOrder)
+      .field("size", &SpriteRenderer::size);
+  r.component<ParticleSystem>("ParticleSystem")
+      .field("sprite", &ParticleSystem::sprite)
+      .field("color", &ParticleSystem::color)
+      .field("rate", &ParticleSystem::rate)
+      .field("lifetime", &ParticleSystem::lifetime)
+      .field("speed", &ParticleSystem::speed)
+      .field("size", &ParticleSystem::size)
+      .field("direction", &ParticleSystem::direction)
+      .field("spread", &ParticleSystem::spread)
+      .field("maxParticles", &ParticleSystem::maxParticles)
+      .field("sortingOrder", &ParticleSystem::sortingOrder)
+      .field("playOnAwake", &ParticleSystem::playOnAwake)
+      .method("Play", &ParticleSystem::Play)
+      .method("Stop", &ParticleSystem::Stop)
+      .method("Clear", &ParticleSystem::Clear);
 }
 
 }  // namespace qp

@@ -58,7 +58,7 @@ Vec3 SceneObject::position() const {
 }
 
 void SceneObject::setPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 Quat SceneObject::rotation() const {
@@ -66,7 +66,14 @@ Quat SceneObject::rotation() const {
 }
 
 void SceneObject::setRotation(Quat world) {
-  localRotation_ = parent_ ? parent_->rotation().inverse() * world : world;
+  setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
+}
+
+void SceneObject::reportTransformChange() {
+  TransformWatcher* watcher = world_->transformWatcher();
+  if (!watcher || reportedRound_ == world_->transformRound()) return;
+  reportedRound_ = world_->transformRound();
+  watcher->transformChanged(*this);
 }
 
 Vec3 SceneObject::lossyScale() const {
@@ -116,6 +123,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     auto safe = [](float v, float k) { return k != 0 ? v / k : 0.0f; };
     localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
   }
+  transformChanged();
   if (attached_) propagateActive(parent ? parent->activeInHierarchy_ : true);
 }
 

@@ -36,13 +36,22 @@ class SceneObject : public RefTarget {
 
   // ---- transform ----
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    transformChanged();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q; }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q;
+    transformChanged();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    transformChanged();
+  }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(Vec3 d) { localRotation_ = Quat::euler(d); }
+  void setLocalEulerAngles(Vec3 d) { setLocalRotation(Quat::euler(d)); }
 
   Vec3 position() const;
   void setPosition(Vec3 world);
@@ -105,6 +114,11 @@ class SceneObject : public RefTarget {
   friend class Scene;
   friend struct SceneAccess;
   void propagateActive(bool parentActive);
+  // Tells the world's transform watcher, once per round, that this object moved.
+  void transformChanged() {
+    if (attached_ && world_) reportTransformChange();
+  }
+  void reportTransformChange();
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -112,6 +126,7 @@ class SceneObject : public RefTarget {
   bool activeInHierarchy_ = false;
   bool attached_ = false;  // part of a world's live graph
   bool destroying_ = false;
+  std::uint64_t reportedRound_ = 0;  // the world's transform round this object last reported in
   World* world_ = nullptr;
   Ref<Scene> scene_;
   Ref<SceneObject> parent_;

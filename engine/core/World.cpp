@@ -35,6 +35,7 @@ World::~World() {
   for (auto& s : routines_)
     if (s->root) std::exchange(s->root, {}).destroy();
   routines_.clear();
+  extensions_.clear();
   for (auto& s : scenes_list_) s->markDestroyed();
   scenes_list_.clear();
   scenes_.reset();

@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,6 +34,22 @@ class PhysicsSystem {
  public:
   virtual ~PhysicsSystem() = default;
   virtual void physicsStep(World& world) = 0;
+};
+
+// Told when an object of the live graph changes its transform (position, rotation, scale or
+// parent), at most once per object between two calls of World::nextTransformRound. Collision
+// uses it to re-test only what moved; an object's descendants move with it unannounced.
+class TransformWatcher {
+ public:
+  virtual ~TransformWatcher() = default;
+  virtual void transformChanged(SceneObject& object) = 0;
+};
+
+// A facility of one world that lives outside the core (collision queries). Made on first use
+// by World::extension<T>() and destroyed with the world, after its objects.
+class WorldExtension {
+ public:
+  virtual ~WorldExtension() = default;
 };
 
 class World {
@@ -87,6 +106,21 @@ class World {
   // ---- physics systems ----
   void addPhysicsSystem(PhysicsSystem* system);
   void removePhysicsSystem(PhysicsSystem* system);
+
+  // ---- transform changes (one watcher at a time) ----
+  void setTransformWatcher(TransformWatcher* watcher) { transformWatcher_ = watcher; }
+  TransformWatcher* transformWatcher() const { return transformWatcher_; }
+  // Objects report again after this.
+  void nextTransformRound() { ++transformRound_; }
+  std::uint64_t transformRound() const { return transformRound_; }
+
+  // ---- extensions ----
+  // The world's single T (constructed as T(World&)), made on first use.
+  template <class T>
+  T& extension();
+  // The world's T if it has been made, else null.
+  template <class T>
+  T* findExtension() const;
 
   // ---- used by components and the scheduler ----
   RoutineHandle startRoutine(Component* owner, Routine routine);
@@ -147,6 +181,11 @@ class World {
   std::uint64_t nextRoutineId_ = 1;
   bool routinesFinished_ = false;
   double accumulator_ = 0;
+
+  TransformWatcher* transformWatcher_ = nullptr;
+  std::uint64_t transformRound_ = 1;
+  // Last, so that they go first: the objects destroyed above may still have called them.
+  std::vector<std::pair<std::type_index, std::unique_ptr<WorldExtension>>> extensions_;
 };
 
 }  // namespace qp

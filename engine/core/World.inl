@@ -3,6 +3,24 @@
 
 namespace qp {
 
+template <class T>
+T* World::findExtension() const {
+  static_assert(std::is_base_of_v<WorldExtension, T>);
+  const std::type_index type(typeid(T));
+  for (auto& [t, e] : extensions_)
+    if (t == type) return static_cast<T*>(e.get());
+  return nullptr;
+}
+
+template <class T>
+T& World::extension() {
+  if (T* found = findExtension<T>()) return *found;
+  auto made = std::make_unique<T>(*this);
+  T& ref = *made;
+  extensions_.emplace_back(std::type_index(typeid(T)), std::move(made));
+  return ref;
+}
+
 template <class F>
 void World::visitAll(F&& f, bool includeInactive) const {
   auto visitScene = [&](const Ref<Scene>& s) {

@@ -159,5 +159,21 @@ TEST_F(RendererTest, AMissingPictureIsReportedOnceAndDrawnInPlainSight) {
 
 TEST_F(RendererTest, TheFontsCoverRussian) { EXPECT_EQ(TextCache::checkFonts(), ""); }
 
+// World sprites go through the main camera: 720 pixels for 2 x 3 units, 120 pixels a unit,
+// the camera's point in the middle of the screen; higher sorting orders cover lower ones.
+TEST_F(RendererTest, SpritesLandWhereTheCameraSeesThemAndSortByOrder) {
+  test::SceneWorld scene(R"([
+    {"name": "Camera", "position": [1, 0, -10], "components": [{"type": "Camera", "fields": {"orthographicSize": 3, "backgroundColor": "#000000"}}]},
+    {"name": "Wide", "position": [1, 0, 0], "components": [{"type": "SpriteRenderer", "fields": {"color": "#FF0000", "size": [2, 1], "sortingOrder": 1}}]},
+    {"name": "Under", "position": [1, 0, 0], "components": [{"type": "SpriteRenderer", "fields": {"color": "#0000FF", "size": [1, 1]}}]},
+    {"name": "Right", "position": [4, 2, 0], "components": [{"type": "SpriteRenderer", "fields": {"color": "#00FF00", "size": [1, 1]}}]}
+  ])", size.w, size.h);
+  drawAndRead(scene);
+  EXPECT_EQ(at(640, 360), (Pixel{255, 0, 0}));  // the higher order covers the blue square
+  EXPECT_EQ(at(640 - 110, 360), (Pixel{255, 0, 0}));
+  EXPECT_EQ(at(640 - 130, 360), (Pixel{0, 0, 0}));  // past the sprite's 240 pixels
+  EXPECT_EQ(at(640 + 360, 360 + 240), (Pixel{0, 255, 0}));  // (4, 2) is 3 and 2 units off
+}
+
 }  // namespace
 }  // namespace qp::app

@@ -1,0 +1,37 @@
+#pragma once
+// An axis-aligned box in world space, given by its centre and half extents. Boxes are closed:
+// two boxes that only touch overlap, and a point on a face is inside.
+#include <cmath>
+
+#include "engine/core/Math.h"
+
+namespace qp {
+
+struct Bounds {
+  Vec3 center;
+  Vec3 extents;  // half the size, never negative
+
+  Vec3 min() const { return center - extents; }
+  Vec3 max() const { return center + extents; }
+  Vec3 size() const { return extents * 2.0f; }
+
+  bool contains(Vec3 p) const {
+    return std::fabs(p.x - center.x) <= extents.x && std::fabs(p.y - center.y) <= extents.y &&
+           std::fabs(p.z - center.z) <= extents.z;
+  }
+  // Compared on the centres, |a - b| <= ha + hb per axis, so that boxes placed on exact values
+  // touch exactly.
+  bool intersects(const Bounds& o) const {
+    return std::fabs(center.x - o.center.x) <= extents.x + o.extents.x &&
+           std::fabs(center.y - o.center.y) <= extents.y + o.extents.y &&
+           std::fabs(center.z - o.center.z) <= extents.z + o.extents.z;
+  }
+};
+
+// The world box of a local box (centre and size in the object's own space) on an object with
+// this world position, rotation and scale: the box's centre goes through the full transform,
+// and the result encloses the turned box. A mirrored scale counts by its size; turns by whole
+// right angles (the cat looking the other way) are snapped, so they give exact boxes.
+Bounds worldBox(Vec3 position, Quat rotation, Vec3 scale, Vec3 localCenter, Vec3 localSize);
+
+}  // namespace qp

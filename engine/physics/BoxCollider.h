@@ -1,0 +1,24 @@
+#pragma once
+// A box collider: a box of `size` around `center`, both in the object's own space, so the box
+// follows the object's world position, rotation and scale (a mirrored or turned cat keeps its
+// box; any turn gives the axis-aligned box around the turned one).
+#include "engine/physics/Collider.h"
+
+namespace qp {
+
+class BoxCollider : public Collider {
+ public:
+  Bounds bounds() const override;
+
+  Vec3 center() const { return center_; }
+  void setCenter(Vec3 c);
+  Vec3 size() const { return size_; }
+  void setSize(Vec3 s);
+
+ private:
+  friend void registerEngineComponents(Registry& registry);
+  Vec3 center_{};
+  Vec3 size_{1, 1, 1};
+};
+
+}  // namespace qp

@@ -1,0 +1,168 @@
+#pragma once
+// The collision world of one World: colliders, bodies, trigger events and ray casts.
+//
+// In every physics step, after the per-step callbacks and the routines:
+//   1. the moves given to bodies with MovePosition are applied, in body creation order;
+//   2. the colliders that moved, changed, or were switched on or off since the last step are
+//      re-tested (a collider that did none of these keeps its pairs without a test);
+//   3. the events of the step are delivered, buffered, in this order: exits, then enters, then
+//      stays, each sorted by the creation order of the pair's two colliders.
+//
+// A pair is a trigger and another collider (trigger or solid) whose closed boxes overlap,
+// on two different objects, on layers that may meet (the layer collision matrix). A pair
+// that is new in a step gets an enter; every pair present after a step gets a stay, the step
+// it entered included; a pair that ended gets an exit. A pair ends when the boxes part, when
+// either collider is disabled, its object deactivated or destroyed (or queued for
+// destruction), or when the matrix or a layer change keeps the two apart. Exits then reach
+// only the components that are still active: those of a deactivated object hear nothing.
+// Callbacks may move, enable, disable, create or destroy anything: what they change is seen
+// by the next step's test; the events already buffered are all delivered.
+//
+// Ray casts see the colliders where they are now (moves since the last step included).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/physics/BroadphaseGrid.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/TriggerDispatch.h"
+
+namespace qp {
+
+class Rigidbody;
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vec3 point;
+  float distance = 0;
+};
+
+// Whether a ray cast reports triggers: as the world's setting, always, or never.
+enum class TriggerQuery { UseGlobal, Collide, Ignore };
+
+class Physics final : public WorldExtension, public PhysicsSystem, public TransformWatcher {
+ public:
+  explicit Physics(World& world);
+  ~Physics() override;
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  static Physics& of(World& world) { return world.extension<Physics>(); }
+  static Physics* find(World& world) { return world.findExtension<Physics>(); }
+
+  // ---- settings ----
+  // Ray casts report triggers unless the call says otherwise.
+  bool queriesHitTriggers = true;
+  // A box that holds the ray's origin (its surface counts) is reported at distance 0. Off, it
+  // is passed over: the cat casts from inside its own box and the trigger it stands in.
+  bool queriesHitStartInside = false;
+  // Which layers' pairs are tested; symmetric, all pairs by default.
+  void setLayerCollision(int a, int b, bool collide);
+  bool layersCollide(int a, int b) const;
+  LayerMask layerCollisionMask(int layer) const;
+  // The broadphase's cell size in world units (2 by default: about a door's width).
+  void setCellSize(float size);
+  float cellSize() const { return cellSize_; }
+
+  // ---- queries ----
+  // The nearest collider hit by the ray from `origin` along `direction` (need not be unit)
+  // within `maxDistance` (closed: a box at exactly that distance is hit). Ties go to the
+  // collider made first. A zero direction hits nothing.
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, LayerMask layerMask = kAllLayers,
+               TriggerQuery triggers = TriggerQuery::UseGlobal);
+  // The same on the current world (the game's calls).
+  static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                      LayerMask layerMask = kAllLayers, TriggerQuery triggers = TriggerQuery::UseGlobal);
+  // The colliders paired with `c` after the last step, in creation order.
+  std::vector<Collider*> overlapping(const Collider& c) const;
+  std::size_t overlapCount(const Collider& c) const;
+  std::size_t pairCount() const { return order_.size(); }
+  // Colliders that take part now (active, enabled, in the broadphase).
+  std::size_t colliderCount() const;
+
+  // ---- the step (the world calls it) ----
+  void physicsStep(World& world) override;
+
+  // ---- notes from colliders, bodies and the world ----
+  void colliderChanged(Collider& c);
+  void bodyMoved(Rigidbody& body);
+  void transformChanged(SceneObject& object) override;
+
+ private:
+  struct Partner {
+    std::uint32_t other;
+    std::uint32_t pair;
+  };
+  // What the broadphase's tests read, kept apart and small so that a full cell is read from
+  // few cache lines.
+  struct ProxyBox {
+    Bounds box;
+    SceneObject* object = nullptr;
+    std::uint64_t mark = 0;  // query stamp
+    bool trigger = false;
+  };
+  struct Proxy {
+    Ref<Collider> collider;  // empty: a free slot
+    std::uint64_t seq = 0;
+    CellRange cells;
+    int layer = 0;
+    bool listed = false;      // in its layer's grid
+    bool dirty = false;       // box to be read again
+    bool pairsDirty = false;  // pairs to be tested again
+    std::vector<Partner> partners;
+  };
+  struct Pair {
+    std::uint32_t a = 0, b = 0;  // proxies; a's collider was made first
+    bool ended = false;
+  };
+  struct Event {
+    TriggerDispatch::Kind kind;
+    Ref<Collider> a, b;
+  };
+
+  std::uint32_t proxyFor(Collider& c);
+  void markDirty(std::uint32_t id);
+  void consumeMoves();
+  void syncBounds();
+  void applyBodyMoves();
+  void detect();
+  void updatePairs(std::uint32_t id);
+  void beginPair(std::uint32_t p, std::uint32_t q);
+  void endPair(std::uint32_t pair);
+  void settlePairs();
+  void freeProxy(std::uint32_t id);
+  bool pairLess(std::uint32_t x, std::uint32_t y) const;
+  void sortEvents(std::vector<Event>& events) const;
+  BroadphaseGrid& grid(int layer);
+  std::uint64_t nextMark();
+
+  World& world_;
+  float cellSize_ = 2;
+  std::array<LayerMask, kLayerCount> collide_;
+  std::array<std::unique_ptr<BroadphaseGrid>, kLayerCount> grids_;
+
+  std::vector<Proxy> proxies_;
+  std::vector<ProxyBox> boxes_;  // by proxy, as proxies_
+  std::vector<std::uint32_t> freeProxies_;
+  std::vector<std::uint32_t> dirty_;
+  std::vector<std::uint32_t> pairsDirty_;
+  std::vector<Ref<SceneObject>> moved_;
+  std::vector<Ref<Rigidbody>> bodies_;
+  std::uint64_t mark_ = 0;
+
+  std::vector<Pair> pairs_;
+  std::vector<std::uint32_t> freePairs_;
+  std::vector<std::uint32_t> order_;  // live pairs, sorted by creation order
+  std::vector<std::uint32_t> added_;  // pairs begun in this step
+
+  std::vector<Event> exits_, enters_;
+  std::vector<Event> events_;
+  std::vector<std::uint32_t> scratchIds_;
+  std::vector<Component*> scratchComponents_;
+};
+
+}  // namespace qp

@@ -4,6 +4,7 @@
 // its closed extent reaches, so a box that only touches a cell edge is found from both sides.
 // Boxes spanning more than kMaxCells cells go to a short list that every query reads.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -15,7 +16,9 @@ namespace qp {
 struct CellRange {
   int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; x1 < x0 is empty
   bool empty() const { return x1 < x0 || y1 < y0; }
-  std::int64_t count() const { return empty() ? 0 : std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1); }
+  std::int64_t count() const {
+    return empty() ? 0 : (std::int64_t(x1) - x0 + 1) * (std::int64_t(y1) - y0 + 1);
+  }
   bool operator==(const CellRange&) const = default;
 };
 
@@ -95,6 +98,14 @@ void BroadphaseGrid::forEachAlongRay(Vec3 o, Vec3 d, float tMax, F&& visit, Done
     t1 = std::min(t1, tb);
   }
   if (!(t0 <= t1)) return;
+  // A ray that would cross more cells than are in use (a long ray over a sparse grid): read
+  // what is there instead; the caller keeps the nearest hit whatever the order.
+  const double crossed = (std::fabs(double(d.x)) + std::fabs(double(d.y))) * (double(t1) - t0) / cellSize_ + 2;
+  if (crossed > double(cells_.size())) {
+    for (const auto& [k, ids] : cells_)
+      for (std::uint32_t id : ids) visit(id);
+    return;
+  }
   auto clampCell = [](int v, int a, int b) { return v < a ? a : (v > b ? b : v); };
   int cell[2] = {clampCell(cellOf(o.x + d.x * t0), occupied_.x0, occupied_.x1),
                  clampCell(cellOf(o.y + d.y * t0), occupied_.y0, occupied_.y1)};

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -17,6 +19,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayBox.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
@@ -85,6 +88,7 @@ struct DoorAndCat {
 };
 
 using Lines = std::vector<std::string>;
+constexpr float kInf = std::numeric_limits<float>::infinity();
 const Lines kEnterBoth = {"Door.enter(Cat)", "Cat.enter(Door)", "Door.stay(Cat)", "Cat.stay(Door)"};
 const Lines kStayBoth = {"Door.stay(Cat)", "Cat.stay(Door)"};
 const Lines kExitBoth = {"Door.exit(Cat)", "Cat.exit(Door)"};
@@ -345,7 +349,6 @@ TEST_P(Raycasts, ReportTheNearestHit) {
   EXPECT_NEAR(hit.point.y, expectedPoint.y, 1e-5);
 }
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Physics, Raycasts,
     ::testing::Values(
@@ -369,6 +372,69 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         RayCase{"no_direction_no_hit", {2, 2, 0}, {0, 0, 0}, 10, kAllLayers, TriggerQuery::UseGlobal, true, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The grid walk along a ray against a test of every box, on many rays short and long.
+TEST(Physics, RaysFindTheNearestBoxAsATestOfEveryBoxDoes) {
+  World world;
+  std::mt19937 rng(777);
+  std::uniform_real_distribution<float> along(0, 80), up(0, 4), unit(0, 1);
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 300; ++i) {
+    SceneObject* o = world.createObject("Box" + std::to_string(i));
+    o->setPosition({along(rng), up(rng), unit(rng) - 0.5f});
+    boxes.push_back(addBox(o, {0.1f + unit(rng), 0.1f + unit(rng), 0.1f + unit(rng)}, unit(rng) < 0.3f, i % 3));
+  }
+  Physics& physics = Physics::of(world);
+  world.frame(0.02);
+  int hits = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Vec3 o{along(rng), up(rng), unit(rng) - 0.5f};
+    const float a = unit(rng) * 6.2831853f;
+    const Vec3 d{std::cos(a), std::sin(a), i % 4 == 0 ? unit(rng) - 0.5f : 0};
+    const float reach = i % 5 == 0 ? kInf : 40 * unit(rng);
+    const LayerMask mask = i % 7 == 0 ? layerBit(1) : kAllLayers;
+    const bool triggers = i % 2 == 0;
+    const Vec3 u = d.normalized();
+    const Collider* expected = nullptr;
+    float best = kInf;
+    for (BoxCollider* b : boxes) {
+      if (!(mask & layerBit(b->layer())) || (b->isTrigger() && !triggers)) continue;
+      float t;
+      if (rayHitsBox(b->bounds(), o, u, reach, false, t) && t < best) {
+        best = t;
+        expected = b;
+      }
+    }
+    RaycastHit hit;
+    const bool any = physics.raycast(o, d, reach, hit, mask, triggers ? TriggerQuery::Collide : TriggerQuery::Ignore);
+    ASSERT_EQ(any, expected != nullptr) << "ray " << i;
+    if (!any) continue;
+    ++hits;
+    ASSERT_EQ(hit.collider, expected) << "ray " << i;
+    ASSERT_EQ(hit.distance, best) << "ray " << i;
+  }
+  EXPECT_GT(hits, 500);
+}
+
+// Boxes far out or wider than any grid: listed apart, still paired and hit.
+TEST(Physics, HugeAndFarAwayBoxesStillPairAndAreHit) {
+  World world;
+  SceneObject* sky = world.createObject("Sky");
+  BoxCollider* skyBox = addBox(sky, {1e30f, 1e30f, 1}, true);
+  SceneObject* far = world.createObject("Far");
+  far->setPosition({-3e9f, 5e8f, 0});
+  addBox(far, {1, 1, 1}, false);
+  SceneObject* near = world.createObject("Near");
+  addBox(near, {1, 1, 1}, false);
+  world.frame(0.02);
+  EXPECT_EQ(Physics::of(world).overlapCount(*skyBox), 2u);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({-3.001e9f, 5e8f, 0}, {1, 0, 0}, kInf, hit, kAllLayers, TriggerQuery::Ignore));
+  EXPECT_EQ(hit.collider->object(), far);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 5}, {0, 0, -1}, kInf, hit, kAllLayers, TriggerQuery::Ignore));
+  EXPECT_EQ(hit.collider->object(), near) << "straight along the depth";
+  EXPECT_FLOAT_EQ(hit.distance, 4.5f);
+}
 
 TEST(Physics, RaysSeeWhereThingsAreNowAndNotWhatIsSwitchedOff) {
   World world;

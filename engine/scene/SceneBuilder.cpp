@@ -71,22 +71,22 @@ class Builder : public FieldContext {
  public:
   Builder(World& world, const BuildInput& in) : world_(world), in_(in) { file = in.file; }
 
-  Ref<SceneObject> make(const Json& spec, SceneObject* parent, SceneObject* templateRoot) {
-    Ref<SceneObject> o = SceneAccess::newObject(world_, spec.value("name", std::string("Object")), parent,
-                                                spec.value("active", true));
-    if (spec.contains(kTemplateMarker)) templateRoot = o.get();
+  Ref<SceneObject> make(const Json& desc, SceneObject* parent, SceneObject* templateRoot) {
+    Ref<SceneObject> o = SceneAccess::newObject(world_, desc.value("name", std::string("Object")), parent,
+                                                desc.value("active", true));
+    if (desc.contains(kTemplateMarker)) templateRoot = o.get();
     objectPath = o->path();
-    if (spec.contains("tag")) o->setTag(spec["tag"].get<std::string>());
-    if (spec.contains("position")) o->setLocalPosition(vec3Of(spec["position"], {}));
-    if (spec.contains("rotation")) {
-      const Json& r = spec["rotation"];
+    if (desc.contains("tag")) o->setTag(desc["tag"].get<std::string>());
+    if (desc.contains("position")) o->setLocalPosition(vec3Of(desc["position"], {}));
+    if (desc.contains("rotation")) {
+      const Json& r = desc["rotation"];
       o->setLocalRotation(r.is_number() ? Quat::yaw(r.get<float>()) : Quat::euler(vec3Of(r, {})));
     }
-    if (spec.contains("scale")) o->setLocalScale(vec3Of(spec["scale"], {1, 1, 1}));
-    if (spec.contains("components"))
-      for (const auto& c : spec["components"]) makeComponent(*o, c, templateRoot);
-    if (spec.contains("children"))
-      for (const auto& ch : spec["children"]) make(ch, o.get(), templateRoot);
+    if (desc.contains("scale")) o->setLocalScale(vec3Of(desc["scale"], {1, 1, 1}));
+    if (desc.contains("components"))
+      for (const auto& c : desc["components"]) makeComponent(*o, c, templateRoot);
+    if (desc.contains("children"))
+      for (const auto& ch : desc["children"]) make(ch, o.get(), templateRoot);
     return o;
   }
 
@@ -190,8 +190,8 @@ void discardDetached(World&, std::vector<Ref<SceneObject>>& roots) {
 BuildResult buildObjects(World& world, const BuildInput& input) {
   BuildResult result;
   Builder b(world, input);
-  for (const auto& spec : *input.objects) {
-    Ref<SceneObject> r = b.make(spec, input.parent, nullptr);
+  for (const auto& desc : *input.objects) {
+    Ref<SceneObject> r = b.make(desc, input.parent, nullptr);
     b.roots.push_back(r);
   }
   b.readFields();

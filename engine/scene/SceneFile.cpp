@@ -92,9 +92,9 @@ class Expander {
     Json expanded = expand(raw, "template " + name);
     active_.erase(name);
     if (expanded.is_object()) expanded[kTemplateMarker] = name;
-    auto spec = std::make_shared<const Json>(std::move(expanded));
-    src_.templates[name] = spec;
-    return spec;
+    auto desc = std::make_shared<const Json>(std::move(expanded));
+    src_.templates[name] = desc;
+    return desc;
   }
 
   // Checks an object description, expands its template and its children's.
@@ -113,9 +113,9 @@ class Expander {
         error(where, "\"template\" must be a template name");
         return Json::object();
       }
-      auto spec = templateSpec(obj["template"].get<std::string>(), where);
-      if (!spec) return Json::object();
-      result = *spec;
+      auto desc = templateSpec(obj["template"].get<std::string>(), where);
+      if (!desc) return Json::object();
+      result = *desc;
       applyOverride(result, obj, where);
     } else {
       result = obj;

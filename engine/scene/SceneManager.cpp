@@ -192,11 +192,11 @@ Scene* SceneManager::getSceneByBuildIndex(int buildIndex) const {
 }
 
 SceneObject* SceneManager::instantiate(const TemplateRef& tpl, SceneObject* parent, std::string* error) {
-  if (!tpl.spec) {
+  if (!tpl.desc) {
     if (error) *error = "template \"" + tpl.name + "\" is not set";
     return nullptr;
   }
-  Json objects = Json::array({*tpl.spec});
+  Json objects = Json::array({*tpl.desc});
   BuildInput in;
   in.file = "template " + tpl.name;
   in.objects = &objects;

@@ -9,10 +9,10 @@ namespace qp {
 
 struct TemplateRef {
   std::string name;
-  std::shared_ptr<const Json> spec;  // the expanded object description
+  std::shared_ptr<const Json> desc;  // the expanded object description
   std::string baseDir;               // where its file lives, for nested templates
   std::shared_ptr<const TemplateLibrary> library;  // the templates its copies may name
-  explicit operator bool() const { return spec != nullptr; }
+  explicit operator bool() const { return desc != nullptr; }
 };
 
 template <>
@@ -28,11 +28,11 @@ struct FieldTraits<TemplateRef> {
       return;
     }
     m.name = v.get<std::string>();
-    m.spec = ctx.resolveTemplate(m.name);
+    m.desc = ctx.resolveTemplate(m.name);
     m.library = ctx.templateLibrary();
-    if (!m.spec) ctx.error("no template named \"" + m.name + "\"");
+    if (!m.desc) ctx.error("no template named \"" + m.name + "\"");
   }
-  static Json write(const TemplateRef& m) { return m.spec ? Json(m.name) : Json(nullptr); }
+  static Json write(const TemplateRef& m) { return m.desc ? Json(m.name) : Json(nullptr); }
 };
 
 }  // namespace qp

@@ -141,16 +141,20 @@ void report(benchmark::State& state, const House& house, std::size_t colliders) 
   state.counters["stays_per_step"] = double(house.stays()) / double(state.iterations() + 1);
 }
 
-void BM_PhysicsStep(benchmark::State& state) {
-  const int n = int(state.range(0)), m = int(state.range(1));
-  House house(n, m);
+// The residents move, then one physics step runs on its own.
+void runSteps(benchmark::State& state, House& house) {
   Physics& physics = Physics::of(house.world);
   for (auto _ : state) {
     house.move();
     physics.physicsStep(house.world);
     benchmark::ClobberMemory();
   }
-  report(state, house, std::size_t(n + m + 1));
+  report(state, house, std::size_t(state.range(0) + state.range(1) + 1));
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+  House house(int(state.range(0)), int(state.range(1)));
+  runSteps(state, house);
 }
 
 void BM_FrameWithPhysics(benchmark::State& state) {
@@ -179,15 +183,8 @@ void BM_EveryBoxMoved(benchmark::State& state) {
 }
 
 void BM_CellSize(benchmark::State& state) {
-  const int n = int(state.range(0)), m = int(state.range(1));
-  House house(n, m, float(state.range(2)) / 10);
-  Physics& physics = Physics::of(house.world);
-  for (auto _ : state) {
-    house.move();
-    physics.physicsStep(house.world);
-    benchmark::ClobberMemory();
-  }
-  report(state, house, std::size_t(n + m + 1));
+  House house(int(state.range(0)), int(state.range(1)), float(state.range(2)) / 10);
+  runSteps(state, house);
 }
 
 }  // namespace

@@ -81,8 +81,7 @@ Vec3 SceneObject::lossyScale() const {
 }
 
 Vec3 SceneObject::transformPoint(Vec3 local) const {
-  Vec3 p = rotation().rotate(local.scaled(lossyScale())) + Vec3{};
-  return p + position();
+  return rotation().rotate(local.scaled(lossyScale())) + position();
 }
 
 Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {

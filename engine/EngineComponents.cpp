@@ -61,7 +61,11 @@ void registerEngineComponents(Registry& r) {
       .field("handleRect", &Slider::handleRect)
       .field("onValueChanged", &Slider::onValueChanged)
       .method("setValue", &Slider::setValue);
-  r.component<Joystick>("Joystick").field("handleRange", &Joystick::handleRange).field("deadZone", &Joystick::deadZone);
+  r.component<Joystick>("Joystick")
+      .field("handleRange", &Joystick::handleRange)
+      .field("deadZone", &Joystick::deadZone)
+      .field("horizontalAxis", &Joystick::horizontalAxis)
+      .field("verticalAxis", &Joystick::verticalAxis);
   r.component<AudioSource>("AudioSource")
       .field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)

@@ -2,7 +2,13 @@
 
 #include "engine/EngineComponents.h"
 #include "engine/scene/Registry.h"
+#include "game/ai/AI_InteractionElement.h"
+#include "game/ai/Basic_AI.h"
+#include "game/ai/EnemyNPC_AI.h"
 #include "game/cat/PawButton.h"
+#include "game/cat/Player.h"
+#include "game/cat/PlayerInteraction.h"
+#include "game/cat/PlayerMovement.h"
 #include "game/core/CoreController.h"
 #include "game/core/DataDeleter.h"
 #include "game/core/Goals.h"
@@ -17,8 +23,12 @@
 #include "game/ui/UIController.h"
 #include "game/ui/VolumeSystem.h"
 #include "game/ui/WindowUI.h"
+#include "game/world/Destruction.h"
+#include "game/world/Door.h"
+#include "game/world/InteractionElement.h"
 #include "game/world/InventoryElement.h"
 #include "game/world/InventorySystem.h"
+#include "game/world/Room.h"
 #include "game/world/UI_InventoryElement.h"
 
 namespace qp::game {
@@ -33,13 +43,25 @@ void registerComponents(Registry& registry) {
   registerCoreController(registry);
   registerGoals(registry);
 
-  // House world
+  // House world (a base before the types that derive from it)
+  registerRoom(registry);
+  registerInteractionElement(registry);
+  registerDoor(registry);
+  registerDestruction(registry);
   registerInventoryElement(registry);
   registerUIInventoryElement(registry);
   registerInventorySystem(registry);
 
   // The cat
+  registerPlayer(registry);
+  registerPlayerMovement(registry);
+  registerPlayerInteraction(registry);
   registerPawButton(registry);
+
+  // Residents
+  registerAIInteractionElement(registry);
+  registerBasicAI(registry);
+  registerEnemyNPCAI(registry);
 
   // Menus, UI and audio (a base before the types that derive from it)
   registerUIController(registry);

@@ -1,8 +1,9 @@
 #pragma once
-// The gameplay interface's paw button. Only what the screens and the game controller use is
-// here today: the on-screen joystick beside it (re-centred on pause and level start, hidden on
-// the time-over screen) and the angry-paw look that the floating windows switch. Its press and
-// pause operations and its normal look come with the cat.
+// The gameplay control panel: the on-screen joystick the cat is steered with, the paw button's
+// two looks, and the paw and pause actions. On the desktop a key can press the paw as well
+// (`actionButton`, an input button name; empty: none).
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Joystick.h"
@@ -17,10 +18,31 @@ class PawButton : public Component {
  public:
   inline static Ref<PawButton> instance;
   Ref<Joystick> joystick;
-  Ref<SceneObject> angerPaw;
+  Ref<SceneObject> normalPaw;  // no operation changes it
+  Ref<SceneObject> angerPaw;   // the angry look drawn over it while a floating window is open
+  std::string actionButton;
+
+  void ActionRequired();
+  void PauseRequired();
+  void SetPaw(bool action);
 
  protected:
   void onCreate() override { instance = Ref<PawButton>(this); }
+  void onFrame() override;
+};
+
+// Shows or hides the joystick: it is shown only while the camera follows the cat.
+class SpawnJoystick : public Component {
+ public:
+  inline static Ref<SpawnJoystick> instance;
+  Ref<SceneObject> joystick;
+
+  void Activate(bool active) {
+    if (joystick) joystick->setActive(active);
+  }
+
+ protected:
+  void onCreate() override { instance = Ref<SpawnJoystick>(this); }
 };
 
 void registerPawButton(Registry& registry);

@@ -3,6 +3,10 @@
 // them can be destroyed while others still point at it. A Ref keeps the target's memory alive
 // (so its plain data stays readable) but tests as false once the target has been destroyed.
 // Single-threaded by design: all game objects live on the main thread.
+//
+// A Ref also keeps its target as a RefTarget, so that one can be copied, tested and released
+// where the target's class is only declared: a component's header can hold Refs to classes it
+// merely names.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -41,23 +45,25 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  explicit Ref(T* p) : p_(p) { retain(); }
-  Ref(const Ref& o) : p_(o.p_) { retain(); }
-  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  explicit Ref(T* p) : p_(p), base_(p) { retain(); }
+  Ref(const Ref& o) : p_(o.p_), base_(o.base_) { retain(); }
+  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)), base_(std::exchange(o.base_, nullptr)) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) : p_(o.get()) { retain(); }
+  Ref(const Ref<U>& o) : p_(o.get()), base_(o.target()) { retain(); }
   ~Ref() { release(); }
 
   Ref& operator=(const Ref& o) {
-    if (o.p_) o.p_->retainRef();
+    if (o.base_) o.base_->retainRef();
     release();
     p_ = o.p_;
+    base_ = o.base_;
     return *this;
   }
   Ref& operator=(Ref&& o) noexcept {
     if (this != &o) {
       release();
       p_ = std::exchange(o.p_, nullptr);
+      base_ = std::exchange(o.base_, nullptr);
     }
     return *this;
   }
@@ -67,8 +73,8 @@ class Ref {
   }
 
   // True only while the target exists and has not been destroyed.
-  explicit operator bool() const { return p_ && p_->isAlive(); }
-  bool alive() const { return p_ && p_->isAlive(); }
+  explicit operator bool() const { return base_ && base_->isAlive(); }
+  bool alive() const { return base_ && base_->isAlive(); }
   // Points at something, destroyed or not: its data may still be read.
   bool isSet() const { return p_ != nullptr; }
 
@@ -81,7 +87,9 @@ class Ref {
   void reset() {
     release();
     p_ = nullptr;
+    base_ = nullptr;
   }
+  const RefTarget* target() const { return base_; }
 
   template <class U>
   Ref<U> as() const {
@@ -93,12 +101,13 @@ class Ref {
 
  private:
   void retain() {
-    if (p_) p_->retainRef();
+    if (base_) base_->retainRef();
   }
   void release() {
-    if (p_) p_->releaseRef();
+    if (base_) base_->releaseRef();
   }
   T* p_ = nullptr;
+  const RefTarget* base_ = nullptr;
 };
 
 template <class T, class... Args>

@@ -27,19 +27,36 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::propagateActive(bool parentActive) {
+  ActiveChanges changed;
+  markActive(parentActive, changed);
+  deliverActiveChanges(changed);
+}
+
+// The whole subtree's flags are set before any component hears of it, so that a component
+// activated with its object already sees its active children (a room collects its doors).
+void SceneObject::markActive(bool parentActive, ActiveChanges& changed) {
   bool now = parentActive && activeSelf_ && attached_ && !destroying_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  // Copies: callbacks may add components or children, or toggle this object again.
-  std::vector<Ref<Component>> comps = components_;
-  for (auto& c : comps) {
-    if (!c.alive()) continue;
-    if (activeInHierarchy_ && now) world_->componentMaybeActivated(c.get());
-    else if (!activeInHierarchy_) world_->componentDeactivated(c.get());
+  changed.emplace_back(Ref<SceneObject>(this), now);
+  for (auto& ch : children_)
+    if (ch.alive() && ch->parent_.get() == this) ch->markActive(now, changed);
+}
+
+void SceneObject::deliverActiveChanges(const ActiveChanges& changed) {
+  for (const auto& [o, now] : changed) {
+    // Changed again by an earlier callback: that change delivered its own callbacks.
+    if (!o.alive() || o->activeInHierarchy_ != now) continue;
+    // Copies: callbacks may add components or children, or toggle this object again.
+    std::vector<Ref<Component>> comps = o->components_;
+    for (auto& c : comps) {
+      if (!c.alive() || o->activeInHierarchy_ != now) continue;
+      if (now)
+        o->world_->componentMaybeActivated(c.get());
+      else
+        o->world_->componentDeactivated(c.get());
+    }
   }
-  std::vector<Ref<SceneObject>> kids = children_;
-  for (auto& ch : kids)
-    if (ch.alive() && ch->parent_.get() == this) ch->propagateActive(activeInHierarchy_);
 }
 
 Component* SceneObject::attachComponent(Ref<Component> c) {

@@ -2,6 +2,7 @@
 // A scene object: name, tag, active flag, transform, children and an ordered list of components.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -113,7 +114,10 @@ class SceneObject : public RefTarget {
   friend class World;
   friend class Scene;
   friend struct SceneAccess;
+  using ActiveChanges = std::vector<std::pair<Ref<SceneObject>, bool>>;
   void propagateActive(bool parentActive);
+  void markActive(bool parentActive, ActiveChanges& changed);
+  static void deliverActiveChanges(const ActiveChanges& changed);
   // Tells the world's transform watcher, once per round, that this object moved.
   void transformChanged() {
     if (attached_ && world_) reportTransformChange();

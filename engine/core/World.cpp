@@ -329,8 +329,12 @@ void World::attachRoots(std::vector<Ref<SceneObject>> roots, Scene* scene) {
     root->parent_.reset();
     scene->roots_.push_back(root);
   }
+  // All trees are marked active before any component hears of it: a scene's objects all exist
+  // and are active when the first of them is created.
+  SceneObject::ActiveChanges changed;
   for (auto& root : roots)
-    if (root.alive() && !root->isDestroying()) root->propagateActive(true);
+    if (root.alive() && !root->isDestroying()) root->markActive(true, changed);
+  SceneObject::deliverActiveChanges(changed);
 }
 
 void World::activateChild(SceneObject* child) {

@@ -5,12 +5,12 @@
 // while the cat breaks something.
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 namespace qp {
-class AudioSource;
-class ParticleSystem;
 class Registry;
 }  // namespace qp
 

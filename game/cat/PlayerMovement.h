@@ -6,14 +6,14 @@
 // out the cat's part of being caught and of winning.
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace qp {
-class Animator;
 class Registry;
-class Rigidbody;
 }  // namespace qp
 
 namespace qp::game {

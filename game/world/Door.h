@@ -5,6 +5,7 @@
 // sides, the opening sound here and the closing sound at the brother door.
 #include <string>
 
+#include "engine/render/SpriteRenderer.h"
 #include "engine/core/Routine.h"
 #include "game/world/InteractionElement.h"
 

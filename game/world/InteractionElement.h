@@ -5,6 +5,7 @@
 // element can also rewrite residents' routines through its list of logic changes.
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/FieldTraits.h"
@@ -12,7 +13,6 @@
 #include "game/ai/EnemyNPC_AI.h"
 
 namespace qp {
-class AudioSource;
 class Registry;
 }  // namespace qp
 

@@ -4,14 +4,14 @@
 // walk along. A room is "inactive" when its doors are switched off and its shadow shown.
 #include <vector>
 
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace qp {
-class BoxCollider2D;
 class Registry;
-class SpriteRenderer;
 }  // namespace qp
 
 namespace qp::game {

@@ -83,6 +83,30 @@ TEST_F(Lifecycle, ObjectThatStartsInactiveIsCreatedOnFirstActivation) {
   EXPECT_EQ(eventsOf("L"), (Events{"create", "enable", "start", "step", "frame", "late"}));
 }
 
+// A component created with its object sees the object's whole tree already active: a room
+// collects its doors when it is created.
+struct SeesTree : Component {
+  std::vector<bool> seen;
+  std::vector<Ref<SceneObject>> watch;
+  void onCreate() override {
+    for (auto& o : watch) seen.push_back(o->activeInHierarchy());
+  }
+};
+
+TEST_F(Lifecycle, ActivationMarksTheWholeTreeBeforeAnyCallback) {
+  SceneObject* room = world.createObject("Room");
+  room->setActive(false);
+  SceneObject* door = world.createObject("Door", room);
+  SceneObject* handle = world.createObject("Handle", door);
+  SceneObject* shut = world.createObject("Shut", room);
+  shut->setActive(false);
+  auto* probe = room->addComponent<SeesTree>();
+  probe->watch = {Ref<SceneObject>(door), Ref<SceneObject>(handle), Ref<SceneObject>(shut)};
+  room->setActive(true);
+  EXPECT_EQ(probe->seen, (std::vector<bool>{true, true, false}));
+
+}
+
 TEST_F(Lifecycle, ComponentNeverCreatedIsFreedWithoutCallbacks) {
   const int liveBefore = Recorder::live();
   SceneObject* shelf = world.createObject("Shelf");

@@ -110,7 +110,7 @@ std::string buildMenuScene() {
                                        {"type": "PawButton", "fields": {"joystick": "Canvas/Gameplay/Joystick",
                                                                         "angerPaw": "Canvas/Gameplay/Paw/Anger"}}],
          "children": [)" + plain("Anger", false) + R"(]},
-        {"name": "Joystick", "components": [{"type": "RectTransform"}, {"type": "Joystick"}],
+        {"name": "Joystick", "components": [{"type": "RectTransform"}, {"type": "Joystick", "fields": {"horizontalAxis": "Horizontal", "verticalAxis": "Vertical"}}],
          "children": [)" + plain("Handle") + R"(]},
         {"name": "Goals", "components": [{"type": "RectTransform"}], "children": [)" + goalRows + R"(]},
         {"name": "InventoryContent", "components": [{"type": "RectTransform"}], "children": [)" + plain("FirstHidden") + R"(]}

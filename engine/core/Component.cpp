@@ -6,6 +6,11 @@ namespace qp {
 
 const Time& Component::time() const { return world()->time(); }
 
+void Component::markIdle(std::uint8_t hook) {
+  idleHooks_ |= hook;
+  if (World* w = world()) w->idleHooksLearnt_ = true;
+}
+
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -49,9 +49,11 @@ class Component : public RefTarget {
   virtual void onDisable() {}
   // first active: once, before the first per-frame or per-physics-step call
   virtual void onStart() {}
-  virtual void onPhysicsStep() {}
-  virtual void onFrame() {}
-  virtual void onLateFrame() {}
+  // The per-step and per-frame hooks. A class that does not override one is dropped from that
+  // pass after its first call (so an override must not call these base versions).
+  virtual void onPhysicsStep() { markIdle(kIdleStep); }
+  virtual void onFrame() { markIdle(kIdleFrame); }
+  virtual void onLateFrame() { markIdle(kIdleLate); }
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerStay(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
@@ -59,6 +61,8 @@ class Component : public RefTarget {
 
  private:
   friend class World;
+  static constexpr std::uint8_t kIdleStep = 1, kIdleFrame = 2, kIdleLate = 4;
+  void markIdle(std::uint8_t hook);
   friend class SceneObject;
   friend class RoutineScheduler;
   friend class TriggerDispatch;
@@ -73,6 +77,7 @@ class Component : public RefTarget {
   bool activeEnabled_ = false;
   bool destroying_ = false;
   bool listed_ = false;  // in the world's list of active components
+  std::uint8_t idleHooks_ = 0;  // hooks this class leaves empty, learnt at their first call
 };
 
 }  // namespace qp

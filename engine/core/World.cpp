@@ -69,11 +69,11 @@ void World::frame(double dt) {
   if (accumulator_ + kTimeEpsilon >= time_.fixedDeltaTime) accumulator_ = 0;
 
   // 3. per-frame callbacks, then routines waiting for frames, seconds or operations
-  forEachActive([](Component* c) { c->onFrame(); });
+  forEachActive(Component::kIdleFrame, [](Component* c) { c->onFrame(); });
   resumeRoutines(false);
 
   // 4. after-update callbacks
-  forEachActive([](Component* c) { c->onLateFrame(); });
+  forEachActive(Component::kIdleLate, [](Component* c) { c->onLateFrame(); });
 
   // 5. destruction
   input_.endFrame();
@@ -84,7 +84,7 @@ void World::frame(double dt) {
 void World::runPhysicsStep() {
   ++time_.physicsStepCount;
   time_.inPhysicsStep = true;
-  forEachActive([](Component* c) { c->onPhysicsStep(); });
+  forEachActive(Component::kIdleStep, [](Component* c) { c->onPhysicsStep(); });
   resumeRoutines(true);
   for (PhysicsSystem* p : std::vector<PhysicsSystem*>(physics_)) p->physicsStep(*this);
   time_.fixedTime += time_.fixedDeltaTime;
@@ -104,13 +104,15 @@ void World::runStarts() {
 }
 
 template <class F>
-void World::forEachActive(F&& call) {
+void World::forEachActive(std::uint8_t hook, F&& call) {
   compactActive();
   std::vector<Component*> snap;
   snap.swap(snapshot_);
   snap.clear();
   snap.reserve(activeList_.size());
-  for (const auto& e : activeList_) snap.push_back(e.component);
+  // Components whose class leaves this hook empty have had their first call (and their start).
+  for (const auto& e : activeList_)
+    if (!(e.idle & hook)) snap.push_back(e.component);
   for (Component* c : snap) {
     // Objects are freed only at the flush, so every pointer of the snapshot is still valid.
     if (!c->activeEnabled_) continue;
@@ -152,7 +154,7 @@ void World::componentDeactivated(Component* c) {
 
 void World::addToActive(Component* c) {
   if (!activeList_.empty() && activeList_.back().seq > c->seq_) activeSorted_ = false;
-  activeList_.push_back({c->seq_, c});
+  activeList_.push_back({c->seq_, c, c->idleHooks_});
 }
 
 void World::removeFromActive(Component* c) {
@@ -180,6 +182,10 @@ void World::compactActive() {
     std::stable_sort(activeList_.begin(), activeList_.end(),
                      [](const ActiveEntry& a, const ActiveEntry& b) { return a.seq < b.seq; });
     activeSorted_ = true;
+  }
+  if (idleHooksLearnt_) {
+    for (auto& e : activeList_) e.idle = e.component->idleHooks_;
+    idleHooksLearnt_ = false;
   }
 }
 

@@ -134,11 +134,12 @@ class World {
   void flushDestroyed();
 
  private:
+  friend class Component;
   friend class SceneObject;
   void runStarts();
   void runPhysicsStep();
   template <class F>
-  void forEachActive(F&& call);
+  void forEachActive(std::uint8_t hook, F&& call);
   void resumeRoutines(bool physics);
   void resumeRoutine(RoutineState* s);
   void finishRoutine(RoutineState* s);
@@ -165,10 +166,12 @@ class World {
   struct ActiveEntry {
     std::uint64_t seq;
     Component* component;  // null: removed, compacted away before the next pass
+    std::uint8_t idle = 0;  // the component's empty hooks, copied here for a cheap pass
   };
   std::vector<ActiveEntry> activeList_;  // kept sorted by sequence
   std::vector<Component*> snapshot_;
   bool activeSorted_ = true;
+  bool idleHooksLearnt_ = false;  // a component found an empty hook since the last compaction
   std::size_t activeHoles_ = 0;
   std::vector<Ref<Component>> pendingStart_;
 

@@ -107,6 +107,42 @@ TEST_F(Lifecycle, ActivationMarksTheWholeTreeBeforeAnyCallback) {
 
 }
 
+// Classes that leave a hook empty are dropped from that pass after its first call; the hooks
+// they do have keep running in creation order, also after being switched off and on.
+struct FrameOnly : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  void onFrame() override { log->push_back(name); }
+};
+struct StepOnly : Component {
+  int steps = 0;
+  void onPhysicsStep() override { ++steps; }
+};
+
+TEST_F(Lifecycle, EmptyHooksAreSkippedWithoutChangingTheOrderOfTheOthers) {
+  std::vector<std::string> log;
+  SceneObject* o = world.createObject("O");
+  auto* a = o->addComponent<FrameOnly>();
+  a->log = &log;
+  a->name = "a";
+  auto* s = o->addComponent<StepOnly>();
+  auto* b = world.createObject("P")->addComponent<FrameOnly>();
+  b->log = &log;
+  b->name = "b";
+  for (int i = 0; i < 3; ++i) world.frame(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
+  EXPECT_EQ(s->steps, 3);
+  a->setEnabled(false);
+  s->setEnabled(false);
+  world.frame(0.02);
+  a->setEnabled(true);
+  s->setEnabled(true);
+  log.clear();
+  world.frame(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(s->steps, 4);
+}
+
 TEST_F(Lifecycle, ComponentNeverCreatedIsFreedWithoutCallbacks) {
   const int liveBefore = Recorder::live();
   SceneObject* shelf = world.createObject("Shelf");

@@ -185,7 +185,7 @@ const char* kControls = R"([
      {"name": "Stick", "components": [
         {"type": "RectTransform", "fields": {"anchoredPosition": [-600, -300], "sizeDelta": [300, 300]}},
         {"type": "Image"},
-        {"type": "Joystick", "fields": {"handleRange": 100}}],
+        {"type": "Joystick", "fields": {"handleRange": 100, "horizontalAxis": "Horizontal", "verticalAxis": "Vertical"}}],
       "children": [{"name": "Handle", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [140, 140]}},
                                                     {"type": "Image", "fields": {"raycastTarget": false}}]}]}
    ]}
@@ -231,6 +231,20 @@ TEST_F(UiTest, ToggleSliderAndJoystickReportTheirValues) {
   pe.pointerUp({360, 0});
   EXPECT_EQ(stick->input(), (Vec2{0, 0}));
   EXPECT_EQ(get<RectTransform>("Canvas/Stick/Handle")->anchoredPosition, (Vec2{0, 0}));
+
+  // Unheld, it follows its input axes (the desktop's keys), a diagonal unnormalised; the
+  // handle shows them within its range. A pointer takes over while it holds the joystick.
+  world.input().setAxis("Horizontal", -1);
+  world.input().setAxis("Vertical", 1);
+  EXPECT_EQ(stick->input(), (Vec2{-1, 1}));
+  world.frame(0.02);
+  EXPECT_NEAR(get<RectTransform>("Canvas/Stick/Handle")->anchoredPosition.x, -70.71f, 0.01f);
+  pe.pointerDown({410, 240});
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5);
+  world.frame(0.02);
+  EXPECT_NEAR(get<RectTransform>("Canvas/Stick/Handle")->anchoredPosition.x, 50.0f, 1e-3);
+  pe.pointerUp({410, 240});
+  EXPECT_EQ(stick->input(), (Vec2{-1, 1}));
 }
 
 TEST_F(UiTest, CanvasGroupsFadeAndShield) {

@@ -2,6 +2,7 @@
 // after a room change, smoothing and heading, and the catch operations.
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "house_world.h"
 
 namespace qp::game::test {
@@ -115,6 +116,34 @@ TEST_F(Movement, GreenMileWalksTheCatToThePointAndFacesTheExecutorWithinOneUnit)
   cat()->GreenMile(spot, enemy);
   EXPECT_EQ(catAt().x, -6);
   EXPECT_NEAR(yaw(), 180, 0.01f);
+}
+
+TEST_F(Movement, OneShotAndCatchAnimationsPlayTheirStates) {
+  Animator* anim = cat()->anim.get();
+  ASSERT_NE(anim, nullptr);
+  EnemyNPC_AI* enemy = enemyIn("RoomA");
+  struct Case {
+    float attackTimer;
+    const char* state;
+  };
+  for (Case c : {Case{4, "Cat_Attacked_OldMan"}, Case{3.9f, "Cat_Attacked_Dog"}, Case{6, "Cat_Attacked_OldMan"}}) {
+    enemy->catAttackTimer = c.attackTimer;
+    cat()->Execution(enemy);
+    EXPECT_EQ(anim->currentStateName(), c.state) << c.attackTimer;
+  }
+  cat()->CatchReaction(enemy);
+  EXPECT_EQ(anim->currentStateName(), "Fear");
+  EXPECT_TRUE(fate()->stopAllActions);
+  cat()->Idle();
+  EXPECT_EQ(anim->currentStateName(), "Idle");
+  fate()->stopAllActions = false;
+  cat()->InteractionAnimations("Door");
+  frame();
+  EXPECT_EQ(anim->currentStateName(), "Door") << "through the trigger";
+  cat()->InteractionAnimations("Paw");
+  EXPECT_EQ(anim->currentStateName(), "Paw");
+  cat()->InteractionAnimations("Nothing");
+  EXPECT_EQ(anim->currentStateName(), "Paw");
 }
 
 TEST_F(Movement, MoveToPrevRoomSendsTheCatBackThroughItsDoorWhenAnEnemyStartedInItsRoom) {

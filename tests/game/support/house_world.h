@@ -115,7 +115,7 @@ inline const char* kHouseScene = R"({
         {"type": "PlayerMovement", "fields": {"currentRoom": "RoomA", "speed": 24, "smoothSpeed": 10, "body": "Cat/Body"}},
         {"type": "PlayerInteraction"}
       ],
-      "children": [{"name": "Body"}]
+      "children": [{"name": "Body", "components": [{"type": "Animator", "fields": {"controller": "anim/cat.json"}}]}]
     }
   ]
 })";

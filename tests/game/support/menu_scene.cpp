@@ -190,6 +190,8 @@ const std::string& contentFolder() {
     writeFile(root / "build.json", build + "]}");
     writeFile(root / "scenes" / "black.json", R"({"format": 1, "objects": []})");
     writeFile(root / "scenes" / "menu.json", menuSceneText());
+    // The game's animator controllers, so that the cat and the residents play their real states.
+    fs::copy(fs::path(QP_GAME_CONTENT_DIR) / "anim", root / "anim", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return root.string();
   }();
   return dir;

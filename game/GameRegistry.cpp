@@ -4,7 +4,11 @@
 #include "engine/scene/Registry.h"
 #include "game/ai/AI_InteractionElement.h"
 #include "game/ai/Basic_AI.h"
+#include "game/ai/Dog_AI.h"
+#include "game/ai/Double_AI_Interaction.h"
 #include "game/ai/EnemyNPC_AI.h"
+#include "game/ai/IfElse_AI_Interaction.h"
+#include "game/ai/RestoreWhenBananaDisable.h"
 #include "game/cat/PawButton.h"
 #include "game/cat/Player.h"
 #include "game/cat/PlayerInteraction.h"
@@ -58,10 +62,14 @@ void registerComponents(Registry& registry) {
   registerPlayerInteraction(registry);
   registerPawButton(registry);
 
-  // Residents
+  // Residents (a base before the types that derive from it)
   registerAIInteractionElement(registry);
+  registerDoubleAIInteraction(registry);
+  registerIfElseAIInteraction(registry);
+  registerRestoreWhenBananaDisable(registry);
   registerBasicAI(registry);
   registerEnemyNPCAI(registry);
+  registerDogAI(registry);
 
   // Menus, UI and audio (a base before the types that derive from it)
   registerUIController(registry);

@@ -1,10 +1,12 @@
 #include "game/ui/UIController.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
 #include "game/camera/FreeScroller.h"
 #include "game/cat/PawButton.h"
 #include "game/core/CoreController.h"
+#include "game/ui/VolumeSystem.h"
 
 namespace qp::game {
 
@@ -108,6 +110,19 @@ void UIController::AddTimeMenuAd(bool open) {
   show(AdTips, false);
 }
 
+// Stand-in until the adverts exist: the steps of the advert screen's revive pause, in its
+// order. The time scale is the pause's 0.001, not 0, so that scaled timers crawl on.
+void UIController::ReviveBeforeLose() {
+  constexpr double kAdvertPauseTimeScale = 0.001;
+  world()->time().timeScale = kAdvertPauseTimeScale;
+  Application::global().setCursorVisible(true);
+  LoseMenuAd(true);
+  show(gameplayMenu, false);
+  Application::global().setCursorLocked(false);
+  if (VolumeSystem::instance) VolumeSystem::instance->AudioOnPause();
+  if (CoreController::instance) CoreController::instance->gameOnPause = true;
+}
+
 void UIController::WinMenu(bool open) {
   show(winMenu, open);
   if (!open) return;
@@ -164,6 +179,7 @@ void registerUIController(Registry& registry) {
       .method("LoseMenuTimeIsOver", &UIController::LoseMenuTimeIsOver)
       .method("LoseMenuAd", &UIController::LoseMenuAd)
       .method("AddTimeMenuAd", &UIController::AddTimeMenuAd)
+      .method("ReviveBeforeLose", &UIController::ReviveBeforeLose)
       .method("WinMenu", &UIController::WinMenu)
       .method("ExitNoviceGuidanceInterface", &UIController::ExitNoviceGuidanceInterface);
 }

@@ -19,24 +19,6 @@ void setAll(const std::vector<Ref<SceneObject>>& list, bool active) {
 
 // ---------------------------------------------------------------- records
 
-void AI_InteractionElement::ObjectTimeAction::Activate(float delta) {
-  if (a) return;
-  t += delta;
-  if (timer <= t) {
-    if (obj) obj->setActive(true);
-    a = true;
-  }
-}
-
-void AI_InteractionElement::ObjectTimeDeactivation::Activate(float delta) {
-  if (a) return;
-  t += delta;
-  if (timer <= t) {
-    if (obj) obj->setActive(false);
-    a = true;
-  }
-}
-
 void AI_InteractionElement::Action::Activate(bool activate) {
   if (activate == active) return;
   if (source) {
@@ -51,20 +33,6 @@ void AI_InteractionElement::Action::Activate(bool activate) {
 
 void AI_InteractionElement::SetBoolAnim::describe(FieldList<SetBoolAnim>& l) {
   l.add("boolName", &SetBoolAnim::boolName).add("active", &SetBoolAnim::active);
-}
-
-void AI_InteractionElement::ObjectTimeAction::describe(FieldList<ObjectTimeAction>& l) {
-  l.add("obj", &ObjectTimeAction::obj)
-      .add("timer", &ObjectTimeAction::timer)
-      .add("t", &ObjectTimeAction::t)
-      .add("a", &ObjectTimeAction::a);
-}
-
-void AI_InteractionElement::ObjectTimeDeactivation::describe(FieldList<ObjectTimeDeactivation>& l) {
-  l.add("obj", &ObjectTimeDeactivation::obj)
-      .add("timer", &ObjectTimeDeactivation::timer)
-      .add("t", &ObjectTimeDeactivation::t)
-      .add("a", &ObjectTimeDeactivation::a);
 }
 
 void AI_InteractionElement::Action::describe(FieldList<Action>& l) {

@@ -37,36 +37,38 @@ class AI_InteractionElement : public Component {
     static void describe(FieldList<SetBoolAnim>& l);
   };
 
-  // An object switched on once its delay has passed in running frames of the action. The
-  // elapsed time and the fired flag live as long as the point: the switch fires once, during
-  // the first performance in which the delay is reached, and is never re-armed.
-  struct ObjectTimeAction {
+  // An object switched on (`ObjectTimeAction`) or off (`ObjectTimeDeactivation`) once its delay
+  // has passed in running frames of the action. The elapsed time and the fired flag live as
+  // long as the point: the switch fires once, during the first performance in which the delay
+  // is reached, and is never re-armed.
+  template <bool SwitchOn>
+  struct ObjectTimeSwitch {
     Ref<SceneObject> obj;
     float timer = 0;  // delay in seconds
     // One running frame of `delta` seconds.
-    void Activate(float delta);
+    void Activate(float delta) {
+      if (a) return;
+      t += delta;
+      if (timer <= t) {
+        if (obj) obj->setActive(SwitchOn);
+        a = true;
+      }
+    }
     float elapsed() const { return t; }
     bool fired() const { return a; }
-    static void describe(FieldList<ObjectTimeAction>& l);
+    static void describe(FieldList<ObjectTimeSwitch>& l) {
+      l.add("obj", &ObjectTimeSwitch::obj)
+          .add("timer", &ObjectTimeSwitch::timer)
+          .add("t", &ObjectTimeSwitch::t)
+          .add("a", &ObjectTimeSwitch::a);
+    }
 
    private:
     float t = 0;     // running time counted so far
     bool a = false;  // fired
   };
-
-  // The same, switching its object off.
-  struct ObjectTimeDeactivation {
-    Ref<SceneObject> obj;
-    float timer = 0;
-    void Activate(float delta);
-    float elapsed() const { return t; }
-    bool fired() const { return a; }
-    static void describe(FieldList<ObjectTimeDeactivation>& l);
-
-   private:
-    float t = 0;
-    bool a = false;
-  };
+  using ObjectTimeAction = ObjectTimeSwitch<true>;
+  using ObjectTimeDeactivation = ObjectTimeSwitch<false>;
 
   // The sound of the action and whether the resident's body is hidden while it runs.
   struct Action {

@@ -40,7 +40,8 @@ Matrix3 matrixOf(Quat q) {
 
 }  // namespace
 
-Bounds worldBox(Vec3 position, Quat rotation, Vec3 scale, Vec3 localCenter, Vec3 localSize) {
+Bounds turnedWorldBox(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& localCenter,
+                      const Vec3& localSize) {
   const Matrix3 m = matrixOf(rotation);
   Vec3 half = localSize.scaled(scale) * 0.5f;
   half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};

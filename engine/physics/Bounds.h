@@ -20,11 +20,11 @@ struct Bounds {
            std::fabs(p.z - center.z) <= extents.z;
   }
   // Compared on the centres, |a - b| <= ha + hb per axis, so that boxes placed on exact values
-  // touch exactly.
+  // touch exactly; all three axes are compared, without branching between them.
   bool intersects(const Bounds& o) const {
-    return std::fabs(center.x - o.center.x) <= extents.x + o.extents.x &&
-           std::fabs(center.y - o.center.y) <= extents.y + o.extents.y &&
-           std::fabs(center.z - o.center.z) <= extents.z + o.extents.z;
+    return (std::fabs(center.x - o.center.x) <= extents.x + o.extents.x) &
+           (std::fabs(center.y - o.center.y) <= extents.y + o.extents.y) &
+           (std::fabs(center.z - o.center.z) <= extents.z + o.extents.z);
   }
 };
 
@@ -32,6 +32,21 @@ struct Bounds {
 // this world position, rotation and scale: the box's centre goes through the full transform,
 // and the result encloses the turned box. A mirrored scale counts by its size; turns by whole
 // right angles (the cat looking the other way) are snapped, so they give exact boxes.
-Bounds worldBox(Vec3 position, Quat rotation, Vec3 scale, Vec3 localCenter, Vec3 localSize);
+Bounds turnedWorldBox(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& localCenter,
+                      const Vec3& localSize);
+
+// The same, with the common case of a box that is not turned worked out here: what the
+// identity matrix would give, without it. Inline, since it runs for every moved box each step.
+inline Bounds worldBox(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& localCenter,
+                       const Vec3& localSize) {
+  if (rotation.x == 0 && rotation.y == 0 && rotation.z == 0 && rotation.w == 1) {
+    const float cx = localCenter.x * scale.x, cy = localCenter.y * scale.y, cz = localCenter.z * scale.z;
+    const float hx = localSize.x * scale.x * 0.5f, hy = localSize.y * scale.y * 0.5f, hz = localSize.z * scale.z * 0.5f;
+    // Infinite or NaN parts take the matrix's way, which turns them into NaN alike.
+    if (std::isfinite(cx + cy + cz) && std::isfinite(hx + hy + hz))
+      return {{position.x + cx, position.y + cy, position.z + cz}, {std::fabs(hx), std::fabs(hy), std::fabs(hz)}};
+  }
+  return turnedWorldBox(position, rotation, scale, localCenter, localSize);
+}
 
 }  // namespace qp

@@ -6,22 +6,57 @@
 namespace qp {
 
 namespace {
-// Cell indices stay far inside int, whatever the coordinates (or NaN) are.
-constexpr float kCellLimit = 1.0e9f;
+bool isPowerOfTwo(float v) {
+  int e = 0;
+  return std::frexp(v, &e) == 0.5f;
+}
 }  // namespace
 
-BroadphaseGrid::BroadphaseGrid(float cellSize) : cellSize_(cellSize > 0 ? cellSize : 1.0f) {}
+BroadphaseGrid::BroadphaseGrid(float cellSize)
+    : cellSize_(cellSize > 0 ? cellSize : 1.0f),
+      inverse_(1.0f / cellSize_),
+      // v * (1 / size) equals v / size, rounding included, only when 1 / size is exact.
+      exactInverse_(isPowerOfTwo(cellSize_) && std::isnormal(inverse_)) {}
 
-int BroadphaseGrid::cellOf(float v) const {
-  float q = std::floor(v / cellSize_);
-  if (!(q >= -kCellLimit)) q = -kCellLimit;
-  if (!(q <= kCellLimit)) q = kCellLimit;
-  return int(q);
-}
-
-CellRange BroadphaseGrid::rangeOf(const Bounds& b) const {
-  const Vec3 lo = b.min(), hi = b.max();
-  return {cellOf(lo.x), cellOf(lo.y), cellOf(hi.x), cellOf(hi.y)};
+void BroadphaseGrid::reserveWindow(const CellRange& r) {
+  if (sparseMode_ || (!window_.empty() && window_.contains(r))) return;
+  std::int64_t x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1;
+  if (!window_.empty()) {
+    // Grow by half again on each side that has to grow, so that boxes spreading out a little
+    // at a time do not lay the cells out anew each time.
+    const std::int64_t ux0 = std::min<std::int64_t>(x0, window_.x0), ux1 = std::max<std::int64_t>(x1, window_.x1);
+    const std::int64_t uy0 = std::min<std::int64_t>(y0, window_.y0), uy1 = std::max<std::int64_t>(y1, window_.y1);
+    const std::int64_t padX = (ux1 - ux0 + 1) / 2, padY = (uy1 - uy0 + 1) / 2;
+    x0 = ux0 < window_.x0 ? ux0 - padX : ux0;
+    x1 = ux1 > window_.x1 ? ux1 + padX : ux1;
+    y0 = uy0 < window_.y0 ? uy0 - padY : uy0;
+    y1 = uy1 > window_.y1 ? uy1 + padY : uy1;
+  }
+  if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxWindowCells) {
+    // Too wide apart for a flat array: keep the cells that hold something in the hash map.
+    for (int x = window_.x0; x <= window_.x1; ++x)
+      for (int y = window_.y0; y <= window_.y1; ++y) {
+        Cell& c = at(x, y);
+        if (!c.empty()) sparse_[key(x, y)] = std::move(c);
+      }
+    cells_.clear();
+    cells_.shrink_to_fit();
+    window_ = {};
+    windowHeight_ = 0;
+    sparseMode_ = true;
+    return;
+  }
+  const CellRange old = window_;
+  const int oldHeight = windowHeight_;
+  std::vector<Cell> laid(std::size_t((x1 - x0 + 1) * (y1 - y0 + 1)));
+  const int height = int(y1 - y0 + 1);
+  for (int x = old.x0; x <= old.x1; ++x)
+    for (int y = old.y0; y <= old.y1; ++y)
+      laid[std::size_t(x - x0) * std::size_t(height) + std::size_t(y - y0)] =
+          std::move(cells_[std::size_t(x - old.x0) * std::size_t(oldHeight) + std::size_t(y - old.y0)]);
+  cells_.swap(laid);
+  window_ = {int(x0), int(y0), int(x1), int(y1)};
+  windowHeight_ = height;
 }
 
 void BroadphaseGrid::insert(std::uint32_t id, const CellRange& r) {
@@ -38,12 +73,13 @@ void BroadphaseGrid::insert(std::uint32_t id, const CellRange& r) {
     occupied_.x1 = std::max(occupied_.x1, r.x1);
     occupied_.y1 = std::max(occupied_.y1, r.y1);
   }
+  reserveWindow(r);
   for (int x = r.x0; x <= r.x1; ++x)
-    for (int y = r.y0; y <= r.y1; ++y) cells_[key(x, y)].push_back(id);
+    for (int y = r.y0; y <= r.y1; ++y) at(x, y).push_back(id);
 }
 
 void BroadphaseGrid::remove(std::uint32_t id, const CellRange& r) {
-  auto drop = [id](std::vector<std::uint32_t>& list) {
+  auto drop = [id](Cell& list) {
     auto it = std::find(list.begin(), list.end(), id);
     if (it == list.end()) return false;
     *it = list.back();
@@ -57,8 +93,11 @@ void BroadphaseGrid::remove(std::uint32_t id, const CellRange& r) {
   bool found = false;
   for (int x = r.x0; x <= r.x1; ++x)
     for (int y = r.y0; y <= r.y1; ++y) {
-      auto it = cells_.find(key(x, y));
-      if (it != cells_.end()) found = drop(it->second) || found;
+      if (dense()) {
+        if (x >= window_.x0 && x <= window_.x1 && y >= window_.y0 && y <= window_.y1) found = drop(at(x, y)) || found;
+      } else if (auto it = sparse_.find(key(x, y)); it != sparse_.end()) {
+        found = drop(it->second) || found;
+      }
     }
   if (found) --count_;
 }

@@ -1,8 +1,13 @@
 #pragma once
 // The broadphase: a uniform grid over x and y (the house is a long row of rooms, and depth
-// plays no part in where things are), stored sparsely by cell. A box is listed in every cell
-// its closed extent reaches, so a box that only touches a cell edge is found from both sides.
-// Boxes spanning more than kMaxCells cells go to a short list that every query reads.
+// plays no part in where things are). A box is listed in every cell its closed extent reaches,
+// so a box that only touches a cell edge is found from both sides. Boxes spanning more than
+// kMaxCells cells go to a short list that every query reads.
+//
+// The cells are kept in a flat array over a window of cells that grows as boxes arrive (a house
+// is a few hundred cells), so that a look into a cell is an index, not a hash. A grid whose
+// window would grow beyond kMaxWindowCells (boxes placed far apart) keeps its cells in a hash
+// map by cell instead, from then on.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,16 +24,23 @@ struct CellRange {
   std::int64_t count() const {
     return empty() ? 0 : (std::int64_t(x1) - x0 + 1) * (std::int64_t(y1) - y0 + 1);
   }
+  bool contains(const CellRange& o) const { return o.x0 >= x0 && o.x1 <= x1 && o.y0 >= y0 && o.y1 <= y1; }
   bool operator==(const CellRange&) const = default;
 };
 
 class BroadphaseGrid {
  public:
   static constexpr std::int64_t kMaxCells = 64;
+  static constexpr std::int64_t kMaxWindowCells = std::int64_t(1) << 16;
+  // Cell indices stay far inside int, whatever the coordinates are.
+  static constexpr float kCellLimit = 1.0e9f;
 
   explicit BroadphaseGrid(float cellSize);
 
-  CellRange rangeOf(const Bounds& b) const;
+  CellRange rangeOf(const Bounds& b) const {
+    return {cellOf(b.center.x - b.extents.x), cellOf(b.center.y - b.extents.y), cellOf(b.center.x + b.extents.x),
+            cellOf(b.center.y + b.extents.y)};
+  }
   void insert(std::uint32_t id, const CellRange& r);
   void remove(std::uint32_t id, const CellRange& r);
   std::size_t size() const { return count_; }
@@ -37,7 +49,14 @@ class BroadphaseGrid {
   // cell it shares with `r`, and once with big = true if it is on the list of big boxes.
   template <class F>
   void forEachIn(const CellRange& r, F&& f) const;
-  int cellOf(float v) const;
+  // The cell holding coordinate v: floor(v / cellSize), kept within +-kCellLimit (NaN: the low end).
+  int cellOf(float v) const {
+    const float q = exactInverse_ ? v * inverse_ : v / cellSize_;
+    if (!(q >= -kCellLimit)) return -int(kCellLimit);
+    if (!(q <= kCellLimit)) return int(kCellLimit);
+    const int i = int(q);  // towards zero, and exact: a float this large is a whole number
+    return float(i) > q ? i - 1 : i;
+  }
   // Walks the cells a ray crosses in the x/y plane, nearest first, from t = 0 to tMax along a
   // unit direction `d`. `done(t)` is asked before each cell with the distance at which the ray
   // enters it; `visit(id)` gets the ids of the cell (and of the big boxes first).
@@ -45,25 +64,72 @@ class BroadphaseGrid {
   void forEachAlongRay(Vec3 o, Vec3 d, float tMax, F&& visit, Done&& done) const;
 
  private:
+  using Cell = std::vector<std::uint32_t>;
   static std::uint64_t key(int x, int y) {
     return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
   }
   bool isBig(const CellRange& r) const { return r.count() > kMaxCells; }
+  bool dense() const { return !sparseMode_; }
+  // The cell's list, or null if it has none.
+  const Cell* find(int x, int y) const {
+    if (dense()) {
+      if (x < window_.x0 || x > window_.x1 || y < window_.y0 || y > window_.y1) return nullptr;
+      return &cells_[std::size_t(x - window_.x0) * std::size_t(windowHeight_) + std::size_t(y - window_.y0)];
+    }
+    auto it = sparse_.find(key(x, y));
+    return it == sparse_.end() ? nullptr : &it->second;
+  }
+  Cell& at(int x, int y) {
+    if (dense())
+      return cells_[std::size_t(x - window_.x0) * std::size_t(windowHeight_) + std::size_t(y - window_.y0)];
+    return sparse_[key(x, y)];
+  }
+  // Makes the window hold `r`, or goes over to the hash map when it would grow too large.
+  void reserveWindow(const CellRange& r);
+  // Cells that have held a box: the dense window's size, or the hash map's.
+  std::size_t cellsInUse() const { return dense() ? cells_.size() : sparse_.size(); }
+  template <class F>
+  void forEachCell(F&& f) const;
 
   float cellSize_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+  float inverse_;        // 1 / cellSize_, used when it is exact (a power of two)
+  bool exactInverse_;
+  bool sparseMode_ = false;
+  CellRange window_;     // the dense cells' range
+  int windowHeight_ = 0;
+  std::vector<Cell> cells_;                        // dense, column by column
+  std::unordered_map<std::uint64_t, Cell> sparse_;  // by key(x, y), in the sparse mode
   std::vector<std::uint32_t> big_;
   CellRange occupied_;  // every cell ever used lies inside; it only grows
   std::size_t count_ = 0;
 };
 
 template <class F>
+void BroadphaseGrid::forEachCell(F&& f) const {
+  if (dense()) {
+    for (int x = window_.x0; x <= window_.x1; ++x)
+      for (int y = window_.y0; y <= window_.y1; ++y) f(x, y, *find(x, y));
+    return;
+  }
+  for (const auto& [k, ids] : sparse_) f(int(std::int32_t(k >> 32)), int(std::int32_t(k & 0xFFFFFFFFu)), ids);
+}
+
+template <class F>
 void BroadphaseGrid::forEachIn(const CellRange& r, F&& f) const {
   for (std::uint32_t id : big_) f(id, 0, 0, true);
   if (r.empty()) return;
-  if (r.count() > std::int64_t(cells_.size())) {
+  if (dense()) {
+    // Only the part of the query inside the window can hold anything.
+    const int x0 = std::max(r.x0, window_.x0), x1 = std::min(r.x1, window_.x1);
+    const int y0 = std::max(r.y0, window_.y0), y1 = std::min(r.y1, window_.y1);
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y)
+        for (std::uint32_t id : *find(x, y)) f(id, x, y, false);
+    return;
+  }
+  if (r.count() > std::int64_t(sparse_.size())) {
     // A query wider than the grid is full: read what is there instead of every cell.
-    for (const auto& [k, ids] : cells_) {
+    for (const auto& [k, ids] : sparse_) {
       const int x = int(std::int32_t(k >> 32)), y = int(std::int32_t(k & 0xFFFFFFFFu));
       if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1)
         for (std::uint32_t id : ids) f(id, x, y, false);
@@ -71,11 +137,9 @@ void BroadphaseGrid::forEachIn(const CellRange& r, F&& f) const {
     return;
   }
   for (int x = r.x0; x <= r.x1; ++x)
-    for (int y = r.y0; y <= r.y1; ++y) {
-      auto it = cells_.find(key(x, y));
-      if (it != cells_.end())
-        for (std::uint32_t id : it->second) f(id, x, y, false);
-    }
+    for (int y = r.y0; y <= r.y1; ++y)
+      if (const Cell* c = find(x, y))
+        for (std::uint32_t id : *c) f(id, x, y, false);
 }
 
 template <class F, class Done>
@@ -101,9 +165,10 @@ void BroadphaseGrid::forEachAlongRay(Vec3 o, Vec3 d, float tMax, F&& visit, Done
   // A ray that would cross more cells than are in use (a long ray over a sparse grid): read
   // what is there instead; the caller keeps the nearest hit whatever the order.
   const double crossed = (std::fabs(double(d.x)) + std::fabs(double(d.y))) * (double(t1) - t0) / cellSize_ + 2;
-  if (crossed > double(cells_.size())) {
-    for (const auto& [k, ids] : cells_)
+  if (crossed > double(cellsInUse())) {
+    forEachCell([&](int, int, const Cell& ids) {
       for (std::uint32_t id : ids) visit(id);
+    });
     return;
   }
   auto clampCell = [](int v, int a, int b) { return v < a ? a : (v > b ? b : v); };
@@ -131,9 +196,8 @@ void BroadphaseGrid::forEachAlongRay(Vec3 o, Vec3 d, float tMax, F&& visit, Done
   float enter = t0;
   for (;;) {
     if (done(enter)) return;
-    auto it = cells_.find(key(cell[0], cell[1]));
-    if (it != cells_.end())
-      for (std::uint32_t id : it->second) visit(id);
+    if (const Cell* c = find(cell[0], cell[1]))
+      for (std::uint32_t id : *c) visit(id);
     const int a = next[0] <= next[1] ? 0 : 1;
     if (step[a] == 0 || next[a] > t1) return;
     enter = next[a];

@@ -33,9 +33,12 @@ void Physics::setLayerCollision(int a, int b, bool collide) {
   // Pairs of these layers are tested again at the next step, begun or ended by the new rule.
   for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
     Proxy& p = proxies_[id];
-    if (p.listed && (p.layer == a || p.layer == b) && !p.pairsDirty) {
-      p.pairsDirty = true;
-      pairsDirty_.push_back(id);
+    if (p.listed && (p.layer == a || p.layer == b)) {
+      memos_[id].valid = false;
+      if (!p.pairsDirty) {
+        p.pairsDirty = true;
+        pairsDirty_.push_back(id);
+      }
     }
   }
 }
@@ -52,16 +55,23 @@ void Physics::setCellSize(float size) {
   if (!(size > 0) || size == cellSize_) return;
   cellSize_ = size;
   for (auto& g : grids_) g.reset();
+  gridsInUse_ = 0;
+  for (auto& v : layerVersions_) ++v;
+  for (auto& m : memos_) m.valid = false;  // every box is in other cells now
   for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
     Proxy& p = proxies_[id];
     if (!p.listed) continue;
-    p.cells = grid(p.layer).rangeOf(boxes_[id].box);
-    grid(p.layer).insert(id, p.cells);
+    ProxyBox& b = boxes_[id];
+    b.cells = grid(p.layer).rangeOf(b.box);
+    grid(p.layer).insert(id, b.cells);
   }
 }
 
 BroadphaseGrid& Physics::grid(int layer) {
-  if (!grids_[layer]) grids_[layer] = std::make_unique<BroadphaseGrid>(cellSize_);
+  if (!grids_[layer]) {
+    grids_[layer] = std::make_unique<BroadphaseGrid>(cellSize_);
+    gridsInUse_ |= layerBit(layer);
+  }
   return *grids_[layer];
 }
 
@@ -86,19 +96,35 @@ std::uint32_t Physics::proxyFor(Collider& c) {
     id = std::uint32_t(proxies_.size());
     proxies_.emplace_back();
     boxes_.emplace_back();
+    memos_.emplace_back();
   }
   Proxy& p = proxies_[id];
   p.collider = Ref<Collider>(&c);
   p.seq = c.sequence();
   boxes_[id].object = c.object();
+  p.nextOnObject = objectProxies_.find(c.object());
+  objectProxies_.set(c.object(), id);
   c.proxy_ = int(id);
   return id;
 }
 
 void Physics::freeProxy(std::uint32_t id) {
+  // Out of its object's chain first.
+  const SceneObject* object = boxes_[id].object;
+  const std::uint32_t head = objectProxies_.find(object);
+  if (head == id) {
+    objectProxies_.set(object, proxies_[id].nextOnObject);
+  } else {
+    for (std::uint32_t k = head; k != ObjectProxyMap::kNone; k = proxies_[k].nextOnObject)
+      if (proxies_[k].nextOnObject == id) {
+        proxies_[k].nextOnObject = proxies_[id].nextOnObject;
+        break;
+      }
+  }
   proxies_[id].collider->proxy_ = -1;
   proxies_[id] = Proxy{};
   boxes_[id] = ProxyBox{};
+  memos_[id] = TestMemo{};
   freeProxies_.push_back(id);
 }
 
@@ -109,7 +135,11 @@ void Physics::markDirty(std::uint32_t id) {
   dirty_.push_back(id);
 }
 
-void Physics::colliderChanged(Collider& c) { markDirty(proxyFor(c)); }
+void Physics::colliderChanged(Collider& c) {
+  const std::uint32_t id = proxyFor(c);
+  memos_[id].valid = false;  // more than a move: its pairs are tested again
+  markDirty(id);
+}
 
 void Physics::bodyMoved(Rigidbody& body) { bodies_.push_back(Ref<Rigidbody>(&body)); }
 
@@ -127,8 +157,8 @@ void Physics::consumeMoves() {
     // The object's colliders and those of its descendants moved with it.
     o->visit([&](SceneObject& x) {
       if (!x.activeInHierarchy()) return false;
-      for (const auto& c : x.components())
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->proxy_ >= 0) markDirty(std::uint32_t(col->proxy_));
+      for (std::uint32_t id = objectProxies_.find(&x); id != ObjectProxyMap::kNone; id = proxies_[id].nextOnObject)
+        markDirty(id);
       return true;
     });
   }
@@ -145,20 +175,24 @@ void Physics::syncBounds() {
       const Bounds box = c->bounds();
       const int layer = c->layer();
       const CellRange cells = grid(layer).rangeOf(box);
-      if (p.listed && (p.layer != layer || !(p.cells == cells))) {
-        grids_[p.layer]->remove(id, p.cells);
+      ProxyBox& b = boxes_[id];
+      if (p.listed && (p.layer != layer || !(b.cells == cells))) {
+        grids_[p.layer]->remove(id, b.cells);
+        ++layerVersions_[p.layer];
         p.listed = false;
       }
       if (!p.listed) {
         grid(layer).insert(id, cells);
         p.listed = true;
       }
-      boxes_[id].box = box;
-      boxes_[id].trigger = c->isTrigger();
-      p.cells = cells;
+      b.box = box;
+      b.trigger = c->isTrigger();
+      b.cells = cells;
       p.layer = layer;
+      ++layerVersions_[layer];
     } else if (p.listed) {
-      grids_[p.layer]->remove(id, p.cells);
+      grids_[p.layer]->remove(id, boxes_[id].cells);
+      ++layerVersions_[p.layer];
       p.listed = false;
     }
     if (!p.pairsDirty) {
@@ -179,6 +213,15 @@ void Physics::physicsStep(World&) {
   for (auto& e : events) TriggerDispatch::send(e.kind, *e.a, *e.b, scratchComponents_);
   events.clear();
   if (events_.empty()) events_.swap(events);  // keep the buffer's room for the next step
+  // The stays, one for every pair present after the tests, straight from the list of pairs:
+  // no callback changes it (only the next step's tests do), and the pairs' records hold both
+  // colliders until then. By index, as a callback that makes a collider may move the records.
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    const Pair pr = pairs_[order_[i]];
+    Collider* a = proxies_[pr.a].collider.get();
+    Collider* b = proxies_[pr.b].collider.get();
+    TriggerDispatch::send(TriggerDispatch::Kind::Stay, *a, *b, scratchComponents_);
+  }
 }
 
 void Physics::applyBodyMoves() {
@@ -195,11 +238,12 @@ void Physics::applyBodyMoves() {
 
 void Physics::detect() {
   syncBounds();
-  for (std::uint32_t id : pairsDirty_) updatePairs(id);
+  for (std::uint32_t id : pairsDirty_)
+    if (!pairsStillHold(id)) updatePairs(id);
   for (std::uint32_t id : pairsDirty_) {
     Proxy& p = proxies_[id];
     p.pairsDirty = false;
-    if (!p.collider->isAlive() && !p.listed && p.partners.empty()) freeProxy(id);
+    if (!p.listed && p.partners.empty() && !p.collider->isAlive()) freeProxy(id);
   }
   pairsDirty_.clear();
   settlePairs();
@@ -207,11 +251,9 @@ void Physics::detect() {
   sortEvents(exits_);
   sortEvents(enters_);
   events_.clear();
-  events_.reserve(exits_.size() + enters_.size() + order_.size());
+  events_.reserve(exits_.size() + enters_.size());
   for (auto& e : exits_) events_.push_back(std::move(e));
   for (auto& e : enters_) events_.push_back(std::move(e));
-  for (std::uint32_t id : order_)
-    events_.push_back({TriggerDispatch::Kind::Stay, proxies_[pairs_[id].a].collider, proxies_[pairs_[id].b].collider});
   exits_.clear();
   enters_.clear();
 }

@@ -29,6 +29,7 @@
 #include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/ObjectProxyMap.h"
 #include "engine/physics/TriggerDispatch.h"
 
 namespace qp {
@@ -103,17 +104,32 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     Bounds box;
     SceneObject* object = nullptr;
     std::uint64_t mark = 0;  // query stamp
+    CellRange cells;         // where it is listed in its layer's grid
     bool trigger = false;
   };
   struct Proxy {
     Ref<Collider> collider;  // empty: a free slot
     std::uint64_t seq = 0;
-    CellRange cells;
+    std::uint32_t nextOnObject = ObjectProxyMap::kNone;  // the next collider of the same object
     int layer = 0;
     bool listed = false;      // in its layer's grid
     bool dirty = false;       // box to be read again
     bool pairsDirty = false;  // pairs to be tested again
     std::vector<Partner> partners;
+  };
+  // What the last full test of a collider's pairs leaves behind, so that a box that only moved a
+  // little since can keep its pairs without a test (see pairsStillHold): where the box was, its
+  // half extents and cells then, how far it may move down (low, at most 0) and up (high, at
+  // least 0) along each axis before some test of it could come out otherwise, the size of the
+  // coordinates compared (for the rounding of the tests) and the versions of the grids it
+  // looked into.
+  struct TestMemo {
+    Vec3 center, extents;
+    CellRange cells;
+    double low[3] = {}, high[3] = {};
+    double reach = 0;
+    std::uint64_t stamp = 0;
+    bool valid = false;
   };
   struct Pair {
     std::uint32_t a = 0, b = 0;  // proxies; a's collider was made first
@@ -131,6 +147,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void applyBodyMoves();
   void detect();
   void updatePairs(std::uint32_t id);
+  bool pairsStillHold(std::uint32_t id) const;
+  std::uint64_t gridStamp(int layer) const;
   void beginPair(std::uint32_t p, std::uint32_t q);
   void endPair(std::uint32_t pair);
   void settlePairs();
@@ -144,10 +162,15 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   float cellSize_ = 2;
   std::array<LayerMask, kLayerCount> collide_;
   std::array<std::unique_ptr<BroadphaseGrid>, kLayerCount> grids_;
+  LayerMask gridsInUse_ = 0;  // the layers whose grid exists
 
   std::vector<Proxy> proxies_;
   std::vector<ProxyBox> boxes_;  // by proxy, as proxies_
+  std::vector<TestMemo> memos_;  // by proxy, as proxies_
+  // Per layer: counts every change of a box listed in its grid (listed, moved, changed, removed).
+  std::array<std::uint64_t, kLayerCount> layerVersions_{};
   std::vector<std::uint32_t> freeProxies_;
+  ObjectProxyMap objectProxies_;  // each object's first collider record
   std::vector<std::uint32_t> dirty_;
   std::vector<std::uint32_t> pairsDirty_;
   std::vector<Ref<SceneObject>> moved_;

@@ -1,34 +1,158 @@
 // The pair bookkeeping of the collision world: testing a changed collider against its
 // neighbours, beginning and ending pairs, and keeping the list of pairs in creation order.
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "engine/physics/Physics.h"
 
 namespace qp {
+
+namespace {
+// Up to this many pairs old and new, a collider's pairs are compared one by one.
+constexpr std::size_t kFewPairs = 8;
+// A box among more neighbours than this has little room to move: its test does not work out
+// how much, and the next move tests it again.
+constexpr int kRoomNeighbours = 16;
+// A bound on the rounding of a test |ca - cb| <= ha + hb in float, relative to the size of the
+// coordinates (the subtraction rounds by at most 2^-24 of it), with room to spare.
+constexpr double kRounding = 1.0 / (1 << 20);
+
+// Narrows [low, high] (per axis) to how far box a may move along each axis, box b standing
+// still, before the test of the two could come out otherwise. Worked out exactly in double on
+// the float values the test reads, where a's offset from b on an axis is e and the test allows
+// |e| <= reach:
+//   - overlapping: while each offset stays within [-reach, reach]. The float test says overlap
+//     wherever the exact one does, so no allowance for rounding is needed here;
+//   - apart: while one axis on which they are apart by more than the test's rounding stays
+//     apart, which holds for any move away; the axis chosen is the one that lasts longest at
+//     `pace` (how a moved since its last test: movers mostly keep their way);
+//   - apart only within the rounding of the test, on every axis they are apart: the float test
+//     may say either, so no move at all.
+// False on NaN.
+bool narrowRoom(const Bounds& a, const Bounds& b, const double pace[3], double low[3], double high[3]) {
+  const float ca[3] = {a.center.x, a.center.y, a.center.z}, cb[3] = {b.center.x, b.center.y, b.center.z};
+  const float ea[3] = {a.extents.x, a.extents.y, a.extents.z}, eb[3] = {b.extents.x, b.extents.y, b.extents.z};
+  double e[3], reach[3];
+  bool overlap = true;
+  int apart = -1;  // the clearly apart axis chosen
+  double best = -1, bestGap = 0;
+  for (int k = 0; k < 3; ++k) {
+    reach[k] = double(ea[k] + eb[k]);  // the sum as the test forms it, in float
+    e[k] = double(ca[k]) - double(cb[k]);
+    if (!std::isfinite(e[k]) || !std::isfinite(reach[k])) return false;
+    const double gap = std::fabs(e[k]) - reach[k];
+    if (gap <= 0) continue;
+    overlap = false;
+    if (gap <= kRounding * (std::fabs(double(ca[k])) + std::fabs(double(cb[k])))) continue;
+    // How long it lasts: forever when not closing in, else the gap over the closing pace.
+    const double closing = e[k] > 0 ? -pace[k] : pace[k];
+    const double lasts = closing > 0 ? gap / closing : std::numeric_limits<double>::infinity();
+    if (lasts > best || (lasts == best && gap > bestGap)) {
+      best = lasts;
+      bestGap = gap;
+      apart = k;
+    }
+  }
+  if (overlap) {
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::max(low[k], -reach[k] - e[k]);
+      high[k] = std::min(high[k], reach[k] - e[k]);
+    }
+  } else if (apart >= 0) {
+    if (e[apart] > 0) low[apart] = std::max(low[apart], reach[apart] - e[apart]);
+    else high[apart] = std::min(high[apart], -reach[apart] - e[apart]);
+  } else {
+    for (int k = 0; k < 3; ++k) low[k] = high[k] = 0;
+  }
+  return true;
+}
+
+double magnitude(const Vec3& v) {
+  return std::max({std::fabs(double(v.x)), std::fabs(double(v.y)), std::fabs(double(v.z))});
+}
+}  // namespace
+
+std::uint64_t Physics::gridStamp(int layer) const {
+  std::uint64_t stamp = 0;
+  for (LayerMask layers = collide_[layer] & gridsInUse_; layers; layers &= layers - 1)
+    stamp += layerVersions_[std::countr_zero(layers)];
+  return stamp;
+}
+
+// A box that only moved since its last full test keeps its pairs without a test when nothing it
+// was tested against changed (same cells, no change in the grids it looked into, the same
+// extents) and its move since lies within the room that test left, by more than the tests'
+// rounding: then every test would come out as it did. Exact, however little room there is.
+bool Physics::pairsStillHold(std::uint32_t id) const {
+  const TestMemo& m = memos_[id];
+  if (!m.valid || !proxies_[id].listed) return false;
+  const ProxyBox& b = boxes_[id];
+  if (!(b.cells == m.cells) || !(b.box.extents == m.extents)) return false;
+  if (m.stamp != gridStamp(proxies_[id].layer)) return false;
+  const double moved[3] = {double(b.box.center.x) - double(m.center.x), double(b.box.center.y) - double(m.center.y),
+                           double(b.box.center.z) - double(m.center.z)};
+  const double far = std::max({std::fabs(moved[0]), std::fabs(moved[1]), std::fabs(moved[2])});
+  const double rounding = kRounding * (m.reach + magnitude(b.box.center) + far);
+  bool holds = true;
+  for (int k = 0; k < 3; ++k) holds &= (m.low[k] + rounding < moved[k]) & (moved[k] < m.high[k] - rounding);
+  return holds;
+}
 
 void Physics::updatePairs(std::uint32_t id) {
   Proxy& p = proxies_[id];
   const ProxyBox& pb = boxes_[id];
   std::vector<std::uint32_t>& found = scratchIds_;
   found.clear();
+  TestMemo& memo = memos_[id];
+  // How the box moved along each axis since its last test: which way it is going.
+  const double pace[3] = {double(pb.box.center.x) - double(memo.center.x),
+                          double(pb.box.center.y) - double(memo.center.y),
+                          double(pb.box.center.z) - double(memo.center.z)};
+  memo.valid = false;
+  constexpr double kFar = std::numeric_limits<double>::infinity();
+  double low[3] = {-kFar, -kFar, -kFar}, high[3] = {kFar, kFar, kFar};
+  double reach = magnitude(pb.box.center) + magnitude(pb.box.extents);
+  bool certain = true;  // the room is known: not too many neighbours, no NaN met
+  int neighbours = 0;
   if (p.listed) {
-    const LayerMask mask = collide_[p.layer];
-    const Vec3 pMin = pb.box.min();
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-      if (!(mask & layerBit(layer)) || !grids_[layer]) continue;
-      const BroadphaseGrid& g = *grids_[layer];
-      g.forEachIn(p.cells, [&](std::uint32_t qid, int x, int y, bool big) {
+    for (LayerMask layers = collide_[p.layer] & gridsInUse_; layers; layers &= layers - 1) {
+      const BroadphaseGrid& g = *grids_[std::countr_zero(layers)];
+      g.forEachIn(pb.cells, [&](std::uint32_t qid, int x, int y, bool big) {
         const ProxyBox& q = boxes_[qid];
-        if (qid == id || !(pb.trigger || q.trigger) || q.object == pb.object || !pb.box.intersects(q.box)) return;
-        // Two boxes that share several cells are taken in one: where their overlap begins.
-        if (!big) {
-          const Vec3 qMin = q.box.min();
-          if (x != g.cellOf(std::max(pMin.x, qMin.x)) || y != g.cellOf(std::max(pMin.y, qMin.y))) return;
+        // Two boxes that share cells are taken in one of them: the cell of the larger of their
+        // lower ends on each axis (where their overlap begins, if they overlap).
+        const bool startCell =
+            big || ((x == std::max(pb.cells.x0, q.cells.x0)) & (y == std::max(pb.cells.y0, q.cells.y0)));
+        if (!startCell || qid == id || !(pb.trigger || q.trigger) || q.object == pb.object) return;
+        if (certain && ++neighbours <= kRoomNeighbours) {
+          certain = narrowRoom(pb.box, q.box, pace, low, high);
+          reach = std::max(reach, magnitude(q.box.center) + magnitude(q.box.extents));
+        } else {
+          certain = false;
         }
-        found.push_back(qid);
+        if (pb.box.intersects(q.box)) found.push_back(qid);
       });
     }
+    if (certain)
+      memo = {pb.box.center, pb.box.extents, pb.cells, {low[0], low[1], low[2]}, {high[0], high[1], high[2]},
+              reach, gridStamp(p.layer), true};
+  }
+  if (found.empty() && p.partners.empty()) return;
+  if (found.size() <= kFewPairs && p.partners.size() <= kFewPairs) {
+    // A handful on each side (the usual case): compared directly, without marks.
+    for (std::size_t i = p.partners.size(); i-- > 0;) {
+      const Partner e = p.partners[i];
+      if (std::find(found.begin(), found.end(), e.other) == found.end()) endPair(e.pair);
+    }
+    for (std::uint32_t qid : found) {
+      bool paired = false;
+      for (const Partner& e : p.partners) paired |= e.other == qid;
+      if (!paired && !proxies_[qid].collider->isDestroying()) beginPair(id, qid);
+    }
+    return;
   }
   // Found now: marked `inSet`; those already paired are re-marked `kept`.
   const std::uint64_t inSet = nextMark(), kept = nextMark();

@@ -1,5 +1,6 @@
 // The collision world's queries: ray casts and the pairs of a collider.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -19,9 +20,8 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
   const std::uint64_t seen = nextMark();
   float bestT = std::numeric_limits<float>::infinity();
   const Proxy* best = nullptr;
-  for (int layer = 0; layer < kLayerCount; ++layer) {
-    if (!(layerMask & layerBit(layer)) || !grids_[layer]) continue;
-    grids_[layer]->forEachAlongRay(
+  for (LayerMask layers = layerMask & gridsInUse_; layers; layers &= layers - 1) {
+    grids_[std::countr_zero(layers)]->forEachAlongRay(
         origin, d, reach,
         [&](std::uint32_t id) {
           ProxyBox& b = boxes_[id];

@@ -13,12 +13,21 @@ void TriggerDispatch::send(Kind kind, Collider& a, Collider& b, std::vector<Comp
 void TriggerDispatch::sendTo(Kind kind, SceneObject* object, Collider& other, std::vector<Component*>& scratch) {
   if (!object || object->isDestroying() || !object->activeInHierarchy()) return;
   // A snapshot: callbacks may add components. Nothing is freed before the end of the frame, so
-  // the pointers stay valid. Read by index, as a nested send may grow the scratch list.
-  const std::size_t base = scratch.size();
-  for (const auto& c : object->components()) scratch.push_back(c.get());
-  const std::size_t end = scratch.size();
+  // the pointers stay valid. An object's few components are copied to the stack; a long list
+  // goes to the scratch list, read by index, as a nested send may grow it.
+  constexpr std::size_t kOnStack = 8;
+  const auto& list = object->components();
+  Component* local[kOnStack];
+  const bool onStack = list.size() <= kOnStack;
+  const std::size_t base = onStack ? 0 : scratch.size();
+  if (onStack) {
+    for (std::size_t i = 0; i < list.size(); ++i) local[i] = list[i].get();
+  } else {
+    for (const auto& c : list) scratch.push_back(c.get());
+  }
+  const std::size_t end = onStack ? list.size() : scratch.size();
   for (std::size_t i = base; i < end; ++i) {
-    Component* c = scratch[i];
+    Component* c = onStack ? local[i] : scratch[i];
     if (!c->activeEnabled_ || c->isDestroying()) continue;
     if (!c->started_) {
       // As in the world's own passes: the first-active callback comes before any other.
@@ -38,7 +47,7 @@ void TriggerDispatch::sendTo(Kind kind, SceneObject* object, Collider& other, st
         break;
     }
   }
-  scratch.resize(base);
+  if (!onStack) scratch.resize(base);
 }
 
 }  // namespace qp

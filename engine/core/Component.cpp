@@ -8,7 +8,10 @@ const Time& Component::time() const { return world()->time(); }
 
 void Component::markIdle(std::uint8_t hook) {
   idleHooks_ |= hook;
-  if (World* w = world()) w->idleHooksLearnt_ = true;
+  if (World* w = world()) {
+    w->idleHooksLearnt_ = true;
+    ++w->componentsVersion_;
+  }
 }
 
 void Component::setEnabled(bool enabled) {

@@ -55,13 +55,14 @@ class Component : public RefTarget {
   virtual void onFrame() { markIdle(kIdleFrame); }
   virtual void onLateFrame() { markIdle(kIdleLate); }
   virtual void onTriggerEnter(Collider&) {}
-  virtual void onTriggerStay(Collider&) {}
+  // Every physics step while a pair lasts; dropped like the hooks above when left empty.
+  virtual void onTriggerStay(Collider&) { markIdle(kIdleStay); }
   virtual void onTriggerExit(Collider&) {}
   virtual void onDestroy() {}
 
  private:
   friend class World;
-  static constexpr std::uint8_t kIdleStep = 1, kIdleFrame = 2, kIdleLate = 4;
+  static constexpr std::uint8_t kIdleStep = 1, kIdleFrame = 2, kIdleLate = 4, kIdleStay = 8;
   void markIdle(std::uint8_t hook);
   friend class SceneObject;
   friend class RoutineScheduler;

@@ -153,11 +153,13 @@ void World::componentDeactivated(Component* c) {
 }
 
 void World::addToActive(Component* c) {
+  ++componentsVersion_;
   if (!activeList_.empty() && activeList_.back().seq > c->seq_) activeSorted_ = false;
   activeList_.push_back({c->seq_, c, c->idleHooks_});
 }
 
 void World::removeFromActive(Component* c) {
+  ++componentsVersion_;
   if (!activeSorted_) compactActive();
   auto it = std::lower_bound(activeList_.begin(), activeList_.end(), c->seq_,
                              [](const ActiveEntry& e, std::uint64_t s) { return e.seq < s; });

@@ -129,6 +129,9 @@ class World {
   std::size_t routineCount() const;
   void componentMaybeActivated(Component* c);
   void componentDeactivated(Component* c);
+  // Changes whenever a component becomes active or inactive, or finds one of its hooks empty:
+  // caches of who listens to what stay valid while it stays the same.
+  std::uint64_t componentsVersion() const { return componentsVersion_; }
   std::size_t activeComponentCount() const;
   // Destroys everything queued now (normally the end of each frame).
   void flushDestroyed();
@@ -171,7 +174,8 @@ class World {
   std::vector<ActiveEntry> activeList_;  // kept sorted by sequence
   std::vector<Component*> snapshot_;
   bool activeSorted_ = true;
-  bool idleHooksLearnt_ = false;  // a component found an empty hook since the last compaction
+  bool idleHooksLearnt_ = false;
+  std::uint64_t componentsVersion_ = 0;  // a component found an empty hook since the last compaction
   std::size_t activeHoles_ = 0;
   std::vector<Ref<Component>> pendingStart_;
 

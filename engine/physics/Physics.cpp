@@ -205,7 +205,19 @@ void Physics::syncBounds() {
 
 // ---------------------------------------------------------------- the step
 
-void Physics::physicsStep(World&) {
+// Whether a collider's object has a component that hears stays, cached until the world's
+// components change: most pairs in a crowded house are heard by nobody.
+bool Physics::staysHeard(std::uint32_t id, const World& world) {
+  Proxy& p = proxies_[id];
+  const std::uint64_t version = world.componentsVersion();
+  if (p.staysCheckedAt != version) {
+    p.staysCheckedAt = version;
+    p.staysHeard = TriggerDispatch::hearsStays(*p.collider->object());
+  }
+  return p.staysHeard;
+}
+
+void Physics::physicsStep(World& world) {
   applyBodyMoves();
   detect();
   std::vector<Event> events;
@@ -218,6 +230,7 @@ void Physics::physicsStep(World&) {
   // colliders until then. By index, as a callback that makes a collider may move the records.
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const Pair pr = pairs_[order_[i]];
+    if (!staysHeard(pr.a, world) && !staysHeard(pr.b, world)) continue;
     Collider* a = proxies_[pr.a].collider.get();
     Collider* b = proxies_[pr.b].collider.get();
     TriggerDispatch::send(TriggerDispatch::Kind::Stay, *a, *b, scratchComponents_);

@@ -115,6 +115,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     bool listed = false;      // in its layer's grid
     bool dirty = false;       // box to be read again
     bool pairsDirty = false;  // pairs to be tested again
+    bool staysHeard = true;   // some component of its object hears stays (as of staysCheckedAt)
+    std::uint64_t staysCheckedAt = ~std::uint64_t{0};
     std::vector<Partner> partners;
   };
   // What the last full test of a collider's pairs leaves behind, so that a box that only moved a
@@ -145,6 +147,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void consumeMoves();
   void syncBounds();
   void applyBodyMoves();
+  bool staysHeard(std::uint32_t id, const World& world);
   void detect();
   void updatePairs(std::uint32_t id);
   bool pairsStillHold(std::uint32_t id) const;

@@ -10,6 +10,13 @@ void TriggerDispatch::send(Kind kind, Collider& a, Collider& b, std::vector<Comp
   sendTo(kind, b.object(), a, scratch);
 }
 
+bool TriggerDispatch::hearsStays(const SceneObject& object) {
+  if (object.isDestroying() || !object.activeInHierarchy()) return false;
+  for (const auto& c : object.components())
+    if (c->activeEnabled_ && !c->isDestroying() && !(c->idleHooks_ & Component::kIdleStay)) return true;
+  return false;
+}
+
 void TriggerDispatch::sendTo(Kind kind, SceneObject* object, Collider& other, std::vector<Component*>& scratch) {
   if (!object || object->isDestroying() || !object->activeInHierarchy()) return;
   // A snapshot: callbacks may add components. Nothing is freed before the end of the frame, so
@@ -29,6 +36,8 @@ void TriggerDispatch::sendTo(Kind kind, SceneObject* object, Collider& other, st
   for (std::size_t i = base; i < end; ++i) {
     Component* c = onStack ? local[i] : scratch[i];
     if (!c->activeEnabled_ || c->isDestroying()) continue;
+    // A class that leaves the stay callback empty has had its first call (and its start).
+    if (kind == Kind::Stay && (c->idleHooks_ & Component::kIdleStay)) continue;
     if (!c->started_) {
       // As in the world's own passes: the first-active callback comes before any other.
       c->started_ = true;

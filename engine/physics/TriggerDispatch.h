@@ -17,6 +17,8 @@ class TriggerDispatch {
   // and so is a component switched off by an earlier call of the same event. `scratch` holds
   // the snapshots of the component lists.
   static void send(Kind kind, Collider& a, Collider& b, std::vector<Component*>& scratch);
+  // Whether any component of the object would hear a stay now.
+  static bool hearsStays(const SceneObject& object);
 
  private:
   static void sendTo(Kind kind, SceneObject* object, Collider& other, std::vector<Component*>& scratch);

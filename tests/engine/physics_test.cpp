@@ -173,6 +173,32 @@ INSTANTIATE_TEST_SUITE_P(
 // Destroying and switching things off inside the callbacks: every event already buffered for
 // the step is delivered, objects are freed only at the end of the frame, and the next step
 // sends the exits.
+// A pair nobody listens to costs no stay calls; a listener that arrives later, or is switched
+// on again, hears the stays from its next step.
+TEST(Physics, StaysReachListenersThatArriveOrReturnLater) {
+  World world;
+  std::vector<std::string> log;
+  SceneObject* door = world.createObject("Door");
+  SceneObject* cat = world.createObject("Cat");
+  addBox(door, {1, 4, 1}, true);
+  addBox(cat, {0.5f, 0.5f, 1}, false);
+  for (int i = 0; i < 3; ++i) world.frame(0.02);
+  ASSERT_EQ(Physics::of(world).pairCount(), 1u);
+
+  auto* probe = cat->addComponent<TriggerProbe>();
+  probe->label = "Cat";
+  probe->log = &log;
+  world.frame(0.02);
+  EXPECT_EQ(log, (Lines{"Cat.stay(Door)"}));
+  probe->setEnabled(false);
+  log.clear();
+  world.frame(0.02);
+  EXPECT_EQ(log, kNothing);
+  probe->setEnabled(true);
+  world.frame(0.02);
+  EXPECT_EQ(log, (Lines{"Cat.stay(Door)"}));
+}
+
 TEST(Physics, CallbacksMayDestroyAndSwitchOffWhatTheyTouch) {
   World world;
   std::vector<std::string> log;

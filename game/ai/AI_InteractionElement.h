@@ -15,7 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/FieldTraits.h"
-#include "game/ai/SharedRecord.h"
+#include "engine/scene/SharedRecordField.h"
 
 namespace qp {
 class AudioSource;

@@ -1,9 +1,8 @@
 #pragma once
-// Scene-file support for records that several components share. An action point that takes
-// over another one's content (AI_InteractionElement::ChangeLogic) shares its records rather
-// than copying them: a delayed switch that fired for one has fired for both, a sound switched
-// on through one is on for both. Such a record lives behind a std::shared_ptr; a scene file
-// writes it like any plain record, and each field read makes a record of its own.
+// Scene-file support for records that several components share (a game's action points share
+// theirs when one takes over another's content: what fired for one has fired for both). Such a
+// record lives behind a std::shared_ptr; a scene file writes it like any plain record, and each
+// field read makes a record of its own.
 #include <memory>
 
 #include "engine/scene/FieldTraits.h"

@@ -16,22 +16,14 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "pair_oracle.h"
 
 namespace qp {
 namespace {
 
-using Pairs = std::set<std::pair<const Collider*, const Collider*>>;
-
-// Keeps the pairs its collider is in, as the enter and exit events tell them.
-class PairLog : public Component {
- public:
-  Pairs* pairs = nullptr;
-  const Collider* mine = nullptr;
-
- protected:
-  void onTriggerEnter(Collider& o) override { EXPECT_TRUE(pairs->insert({mine, &o}).second); }
-  void onTriggerExit(Collider& o) override { EXPECT_EQ(pairs->erase({mine, &o}), 1u); }
-};
+using test::matchesAllPairs;
+using test::PairLog;
+using test::Pairs;
 
 struct SmallMovesCase {
   const char* name;
@@ -79,20 +71,6 @@ TEST_P(SmallMoves, KeepThePairsAnAllPairsTestFinds) {
     movers.push_back(add("Mover" + std::to_string(i), {origin + sixteenths(rng) / 16.0f, sixteenths(rng) / 64.0f, 0},
                          {0.25f + (i % 5) / 8.0f, 0.75f, 1}, i % 3 != 0, i % 2));
 
-  auto allPairs = [&] {
-    Pairs out;
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-        BoxCollider *a = boxes[i], *b = boxes[j];
-        if (!(a->isTrigger() || b->isTrigger()) || !physics.layersCollide(a->layer(), b->layer())) continue;
-        if (a->bounds().intersects(b->bounds())) {
-          out.insert({a, b});
-          out.insert({b, a});
-        }
-      }
-    return out;
-  };
-
   // Each mover creeps along a heading of its own, by a sixteenth, a thousandth or one ulp, and
   // now and then turns, so that it slides along, into and out of the standing boxes' faces.
   std::vector<Vec3> heading(movers.size());
@@ -118,13 +96,7 @@ TEST_P(SmallMoves, KeepThePairsAnAllPairsTestFinds) {
       o->setPosition(o->position() + Vec3{1.0f / 16, 0, 0});
     }
     world.frame(0.02);
-    const Pairs expected = allPairs();
-    ASSERT_EQ(fromEvents, expected) << "step " << step;
-    for (BoxCollider* b : boxes) {
-      std::size_t n = 0;
-      for (const auto& [x, y] : expected) n += x == b;
-      ASSERT_EQ(physics.overlapCount(*b), n) << "step " << step;
-    }
+    ASSERT_TRUE(matchesAllPairs(physics, fromEvents, boxes)) << "step " << step;
   }
   EXPECT_GT(physics.pairCount(), 0u);
 }

@@ -24,6 +24,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine_test_support.h"
+#include "pair_oracle.h"
 
 namespace qp::test {
 namespace {
@@ -617,36 +618,12 @@ TEST(Physics, IncrementalPairsMatchAnAllPairsTest) {
     boxes.push_back(b);
   }
   // Pairs as the events tell them, from each side: enter adds (mine, other), exit removes it.
-  using Pairs = std::set<std::pair<const Collider*, const Collider*>>;
   Pairs fromEvents;
-  class Counter : public Component {
-   public:
-    Pairs* pairs = nullptr;
-    const Collider* mine = nullptr;
-
-   protected:
-    void onTriggerEnter(Collider& o) override { EXPECT_TRUE(pairs->insert({mine, &o}).second); }
-    void onTriggerExit(Collider& o) override { EXPECT_EQ(pairs->erase({mine, &o}), 1u); }
-  };
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    auto* c = objects[i]->addComponent<Counter>();
+    auto* c = objects[i]->addComponent<PairLog>();
     c->pairs = &fromEvents;
     c->mine = boxes[i];
   }
-  auto allPairs = [&] {
-    Pairs out;
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-        BoxCollider *a = boxes[i], *b = boxes[j];
-        if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
-        if (!(a->isTrigger() || b->isTrigger()) || !physics.layersCollide(a->layer(), b->layer())) continue;
-        if (a->bounds().intersects(b->bounds())) {
-          out.insert({a, b});
-          out.insert({b, a});
-        }
-      }
-    return out;
-  };
   for (int step = 0; step < 300; ++step) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const float r = unit(rng);
@@ -660,13 +637,7 @@ TEST(Physics, IncrementalPairsMatchAnAllPairsTest) {
     }
     if (step == 150) physics.setCellSize(0.75f);
     world.frame(0.02);
-    const auto expected = allPairs();
-    ASSERT_EQ(fromEvents, expected) << "step " << step;
-    for (BoxCollider* b : boxes) {
-      std::size_t n = 0;
-      for (const auto& [x, y] : expected) n += x == b;
-      ASSERT_EQ(physics.overlapCount(*b), n) << "step " << step;
-    }
+    ASSERT_TRUE(matchesAllPairs(physics, fromEvents, boxes)) << "step " << step;
   }
   EXPECT_GT(physics.pairCount(), 0u);
 }

@@ -1,0 +1,63 @@
+#pragma once
+// The check that the collision world's pairs are right: pairs as the enter and exit events tell
+// them, set beside an all-pairs test of the same boxes, and each box's overlap count.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+
+namespace qp::test {
+
+// (mine, other) for every pair a collider is in, from each side.
+using Pairs = std::set<std::pair<const Collider*, const Collider*>>;
+
+// Keeps the pairs its collider is in, as the enter and exit events tell them.
+class PairLog : public Component {
+ public:
+  Pairs* pairs = nullptr;
+  const Collider* mine = nullptr;
+
+ protected:
+  void onTriggerEnter(Collider& o) override { EXPECT_TRUE(pairs->insert({mine, &o}).second); }
+  void onTriggerExit(Collider& o) override { EXPECT_EQ(pairs->erase({mine, &o}), 1u); }
+};
+
+// Every pair of the boxes by testing each against each.
+inline Pairs allPairs(Physics& physics, const std::vector<BoxCollider*>& boxes) {
+  Pairs out;
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      BoxCollider *a = boxes[i], *b = boxes[j];
+      if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+      if (!(a->isTrigger() || b->isTrigger()) || !physics.layersCollide(a->layer(), b->layer())) continue;
+      if (a->bounds().intersects(b->bounds())) {
+        out.insert({a, b});
+        out.insert({b, a});
+      }
+    }
+  return out;
+}
+
+// The events' pairs and every box's overlap count agree with the all-pairs test.
+inline ::testing::AssertionResult matchesAllPairs(Physics& physics, const Pairs& fromEvents,
+                                                  const std::vector<BoxCollider*>& boxes) {
+  const Pairs expected = allPairs(physics, boxes);
+  if (fromEvents != expected)
+    return ::testing::AssertionFailure() << "the events tell " << fromEvents.size() / 2 << " pairs, a test of all finds "
+                                         << expected.size() / 2;
+  for (BoxCollider* b : boxes) {
+    std::size_t n = 0;
+    for (const auto& [x, y] : expected) n += x == b;
+    if (physics.overlapCount(*b) != n)
+      return ::testing::AssertionFailure() << b->object()->name() << " counts " << physics.overlapCount(*b)
+                                           << " overlaps, a test of all finds " << n;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace qp::test

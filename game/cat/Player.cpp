@@ -9,7 +9,7 @@
 #include "game/cat/PlayerInteraction.h"
 #include "game/cat/PlayerMovement.h"
 #include "game/core/CoreController.h"
-#include "game/ui/FillUpWindowUI.h"
+#include "game/ui/ElementWindows.h"
 #include "game/ui/UIController.h"
 #include "game/ui/VolumeSystem.h"
 #include "game/ui/WindowUI.h"
@@ -75,10 +75,8 @@ void Player::RemoveEnemiesInPrevRoom(bool& suc) {
 
 void Player::Lose(EnemyNPC_AI* enemy) {
   // The level countdown stops here once it exists.
-  if (UIController* ui = UIController::instance.get()) {
-    if (ui->pressAction) ui->pressAction->CloseWindow();
-    if (ui->progressAction) ui->progressAction->CloseWindow();
-  }
+  windows::closePress();
+  windows::closeProgress();
   catcher = Ref<EnemyNPC_AI>(enemy);
   if (enemy) enemy->AttackCat();
 }

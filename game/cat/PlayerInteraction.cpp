@@ -6,19 +6,10 @@
 #include "game/cat/Player.h"
 #include "game/cat/PlayerMovement.h"
 #include "game/core/CoreController.h"
-#include "game/ui/UIController.h"
-#include "game/ui/WindowUI.h"
+#include "game/ui/ElementWindows.h"
 #include "game/world/InteractionElement.h"
 
 namespace qp::game {
-
-namespace {
-
-void closePressWindow() {
-  if (UIController::instance && UIController::instance->pressAction) UIController::instance->pressAction->CloseWindow();
-}
-
-}  // namespace
 
 void PlayerInteraction::Initialize() {
   if (initialized) return;
@@ -43,7 +34,7 @@ void PlayerInteraction::SetInteractionElement(InteractionElement* element) {
 }
 
 InteractionElement* PlayerInteraction::GetInteractionElement() {
-  if (!lastInteractionElement) closePressWindow();
+  if (!lastInteractionElement) windows::closePress();
   return lastInteractionElement.get();
 }
 
@@ -81,7 +72,7 @@ void PlayerInteraction::UseInteractionElement() {
 void PlayerInteraction::StopAction() {
   inAction = false;
   actionRequired = false;
-  closePressWindow();
+  windows::closePress();
 }
 
 void PlayerInteraction::Win() {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace qp {
 class Registry;

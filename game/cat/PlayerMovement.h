@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace qp {
 class Registry;

@@ -7,35 +7,18 @@
 #include "game/ai/EnemyNPC_AI.h"
 #include "game/cat/Player.h"
 #include "game/cat/PlayerInteraction.h"
-#include "game/ui/ComponentRequiredWindow.h"
-#include "game/ui/FillUpWindowUI.h"
-#include "game/ui/UIController.h"
-#include "game/ui/WindowUI.h"
+#include "game/ui/ElementWindows.h"
 #include "game/world/InventoryElement.h"
 
 namespace qp::game {
+
+using namespace windows;
 
 namespace {
 
 bool catFrozen() { return Player::instance && Player::instance->stopAllActions; }
 bool isCurrentOfCat(const InteractionElement* e) {
   return PlayerInteraction::instance && PlayerInteraction::instance->lastInteractionElement.get() == e;
-}
-UIController* ui() { return UIController::instance.get(); }
-void closeRequired() {
-  if (ui() && ui()->componentRequired) ui()->componentRequired->CloseWindow();
-}
-void closePress() {
-  if (ui() && ui()->pressAction) ui()->pressAction->CloseWindow();
-}
-void openPress() {
-  if (ui() && ui()->pressAction) ui()->pressAction->OpenWindow();
-}
-void closeProgress() {
-  if (ui() && ui()->progressAction) ui()->progressAction->CloseWindow();
-}
-void showProgress(float current, float required) {
-  if (ui() && ui()->progressAction) ui()->progressAction->SetSliderFiller(current, required);
 }
 void setActive(const Ref<SceneObject>& o, bool on) {
   if (o) o->setActive(on);
@@ -60,11 +43,8 @@ void Destruction::onTriggerEnter(Collider& other) {
     // Replaces any other current element without deactivating it.
     if (PlayerInteraction::instance) PlayerInteraction::instance->lastInteractionElement = Ref<InteractionElement>(this);
     closeRequired();
-    if (ui()) {
-      const Vec3 p = object()->position();
-      if (ui()->pressAction) ui()->pressAction->targetPos = p + Vec3{0, 2, 0};
-      if (ui()->progressAction) ui()->progressAction->targetPos = p + Vec3{0, 3, 0};
-    }
+    placePress(object()->position());
+    placeProgress(object()->position());
     openPress();
   } else if (o->compareTag("Enemy") && broken) {
     if (auto* enemy = o->getComponent<EnemyNPC_AI>()) enemy->BrokenElementDetected(this);
@@ -82,10 +62,8 @@ void Destruction::ActivateElement() {
   if (PlayerInteraction::instance) PlayerInteraction::instance->ActivateDestructionSystem(true, object());
   closeRequired();
   closePress();
-  if (ui() && ui()->progressAction) {
-    ui()->progressAction->targetPos = object()->position() + Vec3{0, 3, 0};
-    ui()->progressAction->OpenWindow();
-  }
+  placeProgress(object()->position());
+  openProgress();
   inAction = true;
 }
 

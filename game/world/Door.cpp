@@ -9,8 +9,7 @@
 #include "game/cat/PlayerInteraction.h"
 #include "game/cat/PlayerMovement.h"
 #include "game/core/CoreController.h"
-#include "game/ui/UIController.h"
-#include "game/ui/WindowUI.h"
+#include "game/ui/ElementWindows.h"
 #include "game/world/Room.h"
 
 namespace qp::game {
@@ -72,7 +71,7 @@ void Door::OpenDoor() {
 
 Routine Door::GetPlayerToBrotherDoor() {
   Log::global().write(object()->name() + " Opened");
-  if (UIController::instance && UIController::instance->pressAction) UIController::instance->pressAction->CloseWindow();
+  windows::closePress();
   if (PlayerInteraction::instance) PlayerInteraction::instance->MakeVisualAction(true);
   if (PlayerMovement::instance) {
     PlayerMovement::instance->MakePlayerStop(true);

@@ -5,8 +5,8 @@
 // sides, the opening sound here and the closing sound at the brother door.
 #include <string>
 
-#include "engine/render/SpriteRenderer.h"
 #include "engine/core/Routine.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/world/InteractionElement.h"
 
 namespace qp {

@@ -8,10 +8,7 @@
 #include "game/cat/Player.h"
 #include "game/cat/PlayerInteraction.h"
 #include "game/cat/PlayerMovement.h"
-#include "game/ui/FillUpWindowUI.h"
-#include "game/ui/UIController.h"
-#include "game/ui/ComponentRequiredWindow.h"
-#include "game/ui/WindowUI.h"
+#include "game/ui/ElementWindows.h"
 
 namespace qp::game {
 
@@ -24,12 +21,9 @@ void InteractionElement::ChangeAIInteractionLogic::describe(FieldList<ChangeAIIn
 void InteractionElement::onCreate() { source = Ref<AudioSource>(getComponent<AudioSource>()); }
 
 void InteractionElement::OpenUI() {
-  UIController* ui = UIController::instance.get();
-  if (!ui) return;
-  const Vec3 p = object()->position();
-  if (ui->pressAction) ui->pressAction->targetPos = p + Vec3{0, 2, 0};
-  if (ui->progressAction) ui->progressAction->targetPos = p + Vec3{0, 3, 0};
-  if (ui->pressAction) ui->pressAction->OpenWindow();
+  windows::placePress(object()->position());
+  windows::placeProgress(object()->position());
+  windows::openPress();
 }
 
 void InteractionElement::onTriggerStay(Collider& other) {
@@ -50,10 +44,8 @@ void InteractionElement::onTriggerExit(Collider& other) {
   if (!other.object()->compareTag("Player")) return;
   PlayerInteraction* interaction = PlayerInteraction::instance.get();
   if (!interaction || interaction->lastInteractionElement.get() != this) return;
-  if (UIController* ui = UIController::instance.get()) {
-    if (ui->pressAction) ui->pressAction->CloseWindow();
-    if (ui->componentRequired) ui->componentRequired->CloseWindow();
-  }
+  windows::closePress();
+  windows::closeRequired();
   interaction->SetInteractionElement(nullptr);
 }
 

@@ -5,9 +5,7 @@
 #include "engine/scene/Registry.h"
 #include "game/cat/PlayerInteraction.h"
 #include "game/cat/PlayerMovement.h"
-#include "game/ui/ComponentRequiredWindow.h"
-#include "game/ui/UIController.h"
-#include "game/ui/WindowUI.h"
+#include "game/ui/ElementWindows.h"
 #include "game/world/InventorySystem.h"
 
 namespace qp::game {
@@ -18,10 +16,8 @@ void InventoryElement::ActivateElement() {
   if (dectivate) dectivate->setActive(false);
   PlayerInteraction* interaction = PlayerInteraction::instance.get();
   if (interaction && interaction->lastInteractionElement.get() == this) {
-    if (UIController* ui = UIController::instance.get()) {
-      if (ui->pressAction) ui->pressAction->CloseWindow();
-      if (ui->componentRequired) ui->componentRequired->CloseWindow();
-    }
+    windows::closePress();
+    windows::closeRequired();
     interaction->SetInteractionElement(nullptr);
   }
   if (PlayerMovement::instance) PlayerMovement::instance->InteractionAnimations("Paw");

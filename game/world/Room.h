@@ -4,11 +4,11 @@
 // walk along. A room is "inactive" when its doors are switched off and its shadow shown.
 #include <vector>
 
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace qp {
 class Registry;

@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, active flag, transform, children and an ordered list of components.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,12 @@ class SceneObject : public RefTarget {
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
 
+  // A number the world's transform watcher keeps for this object, so that a report needs no
+  // lookup (the collision world keeps the object's first collider record there).
+  static constexpr std::uint32_t kNoWatcherSlot = 0xFFFFFFFFu;
+  std::uint32_t watcherSlot() const { return watcherSlot_; }
+  void setWatcherSlot(std::uint32_t slot) { watcherSlot_ = slot; }
+
   // ---- hierarchy ----
   SceneObject* parent() const { return parent_.get(); }
   // Moves this object under `parent` (nullptr: a root of its scene); keeps the world pose
@@ -131,6 +138,7 @@ class SceneObject : public RefTarget {
   bool attached_ = false;  // part of a world's live graph
   bool destroying_ = false;
   std::uint64_t reportedRound_ = 0;  // the world's transform round this object last reported in
+  std::uint32_t watcherSlot_ = kNoWatcherSlot;
   World* world_ = nullptr;
   Ref<Scene> scene_;
   Ref<SceneObject> parent_;

@@ -77,6 +77,9 @@ class World {
   // Queues the object and its descendants for destruction at the end of the frame.
   void destroy(SceneObject* object);
   void destroy(Component* component);
+  // Counts the calls of destroy that queued something: whoever keeps state about components can
+  // look for those queued only when this has changed.
+  std::uint64_t destroyRequests() const { return destroyRequests_; }
   // Moves a root object into the scene that survives every load.
   void keepAlive(SceneObject* object);
   // First active object with this name (or '/'-separated path of names) in the loaded scenes.
@@ -180,6 +183,7 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
 
   std::vector<Ref<SceneObject>> destroyQueue_;
+  std::uint64_t destroyRequests_ = 0;
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<Ref<Scene>> scenesToForget_;
   std::vector<PhysicsSystem*> physics_;

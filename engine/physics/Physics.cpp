@@ -15,8 +15,10 @@ Physics::Physics(World& world) : world_(world) {
 Physics::~Physics() {
   world_.removePhysicsSystem(this);
   if (world_.transformWatcher() == this) world_.setTransformWatcher(nullptr);
-  for (auto& p : proxies_)
+  for (auto& p : proxies_) {
     if (p.collider.isSet()) p.collider->proxy_ = -1;
+    if (p.object.isSet()) p.object->setWatcherSlot(kNone);
+  }
 }
 
 // ---------------------------------------------------------------- settings
@@ -31,8 +33,8 @@ void Physics::setLayerCollision(int a, int b, bool collide) {
     collide_[b] &= ~layerBit(a);
   }
   // Pairs of these layers are tested again at the next step, begun or ended by the new rule.
-  for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
-    Proxy& p = proxies_[id];
+  for (std::uint32_t id = 0; id < boxes_.size(); ++id) {
+    ProxyBox& p = boxes_[id];
     if (p.listed && (p.layer == a || p.layer == b)) {
       memos_[id].valid = false;
       if (!p.pairsDirty) {
@@ -58,20 +60,17 @@ void Physics::setCellSize(float size) {
   gridsInUse_ = 0;
   for (auto& v : layerVersions_) ++v;
   for (auto& m : memos_) m.valid = false;  // every box is in other cells now
-  for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
-    Proxy& p = proxies_[id];
-    if (!p.listed) continue;
+  for (std::uint32_t id = 0; id < boxes_.size(); ++id) {
     ProxyBox& b = boxes_[id];
-    b.cells = grid(p.layer).rangeOf(b.box);
-    grid(p.layer).insert(id, b.cells);
+    if (!b.listed) continue;
+    b.cells = grid(b.layer).rangeOf(b.box);
+    grid(b.layer).insert(id, b.cells);
   }
 }
 
-BroadphaseGrid& Physics::grid(int layer) {
-  if (!grids_[layer]) {
-    grids_[layer] = std::make_unique<BroadphaseGrid>(cellSize_);
-    gridsInUse_ |= layerBit(layer);
-  }
+BroadphaseGrid& Physics::makeGrid(int layer) {
+  grids_[layer] = std::make_unique<BroadphaseGrid>(cellSize_);
+  gridsInUse_ |= layerBit(layer);
   return *grids_[layer];
 }
 
@@ -97,27 +96,35 @@ std::uint32_t Physics::proxyFor(Collider& c) {
     proxies_.emplace_back();
     boxes_.emplace_back();
     memos_.emplace_back();
+    testedAt_.emplace_back();
+    marks_.push_back(0);
+    heard_.push_back(-1);
   }
+  SceneObject* object = c.object();
   Proxy& p = proxies_[id];
   p.collider = Ref<Collider>(&c);
+  p.object = Ref<SceneObject>(object);
   p.seq = c.sequence();
-  boxes_[id].object = c.object();
-  p.nextOnObject = objectProxies_.find(c.object());
-  objectProxies_.set(c.object(), id);
+  ProxyBox& b = boxes_[id];
+  b.collider = &c;
+  b.object = object;
+  // First in the object's chain: the object keeps its first record in its watcher slot.
+  b.nextOnObject = object->watcherSlot();
+  object->setWatcherSlot(id);
   c.proxy_ = int(id);
   return id;
 }
 
 void Physics::freeProxy(std::uint32_t id) {
-  // Out of its object's chain first.
-  const SceneObject* object = boxes_[id].object;
-  const std::uint32_t head = objectProxies_.find(object);
-  if (head == id) {
-    objectProxies_.set(object, proxies_[id].nextOnObject);
+  // Out of its object's chain first (the record holds the object, destroyed or not).
+  SceneObject* object = proxies_[id].object.get();
+  const std::uint32_t next = boxes_[id].nextOnObject;
+  if (object->watcherSlot() == id) {
+    object->setWatcherSlot(next);
   } else {
-    for (std::uint32_t k = head; k != ObjectProxyMap::kNone; k = proxies_[k].nextOnObject)
-      if (proxies_[k].nextOnObject == id) {
-        proxies_[k].nextOnObject = proxies_[id].nextOnObject;
+    for (std::uint32_t k = object->watcherSlot(); k != kNone; k = boxes_[k].nextOnObject)
+      if (boxes_[k].nextOnObject == id) {
+        boxes_[k].nextOnObject = next;
         break;
       }
   }
@@ -125,14 +132,19 @@ void Physics::freeProxy(std::uint32_t id) {
   proxies_[id] = Proxy{};
   boxes_[id] = ProxyBox{};
   memos_[id] = TestMemo{};
+  heard_[id] = -1;
   freeProxies_.push_back(id);
 }
 
 void Physics::markDirty(std::uint32_t id) {
-  Proxy& p = proxies_[id];
+  ProxyBox& p = boxes_[id];
   if (p.dirty) return;
   p.dirty = true;
   dirty_.push_back(id);
+}
+
+void Physics::markObject(const SceneObject& object) {
+  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = boxes_[id].nextOnObject) markDirty(id);
 }
 
 void Physics::colliderChanged(Collider& c) {
@@ -143,13 +155,22 @@ void Physics::colliderChanged(Collider& c) {
 
 void Physics::bodyMoved(Rigidbody& body) { bodies_.push_back(Ref<Rigidbody>(&body)); }
 
-void Physics::transformChanged(SceneObject& object) { moved_.push_back(Ref<SceneObject>(&object)); }
+// Most movers have no children: their colliders are marked at once, while the object is at
+// hand. An object with children is walked at the step, so that its tree is seen as it is then.
+// (Colliders that join a marked object later in the step are marked as they are enabled.)
+void Physics::transformChanged(SceneObject& object) {
+  if (object.childCount() == 0) {
+    if (object.activeInHierarchy()) markObject(object);
+    return;
+  }
+  moved_.push_back(Ref<SceneObject>(&object));
+}
 
 // ---------------------------------------------------------------- keeping the boxes current
 
 void Physics::consumeMoves() {
-  if (moved_.empty()) return;
   world_.nextTransformRound();  // objects moved from here on report again
+  if (moved_.empty()) return;
   std::vector<Ref<SceneObject>> moved;
   moved.swap(moved_);
   for (auto& o : moved) {
@@ -157,8 +178,7 @@ void Physics::consumeMoves() {
     // The object's colliders and those of its descendants moved with it.
     o->visit([&](SceneObject& x) {
       if (!x.activeInHierarchy()) return false;
-      for (std::uint32_t id = objectProxies_.find(&x); id != ObjectProxyMap::kNone; id = proxies_[id].nextOnObject)
-        markDirty(id);
+      markObject(x);
       return true;
     });
   }
@@ -167,31 +187,31 @@ void Physics::consumeMoves() {
 void Physics::syncBounds() {
   consumeMoves();
   for (std::uint32_t id : dirty_) {
-    Proxy& p = proxies_[id];
+    ProxyBox& p = boxes_[id];
     p.dirty = false;
-    Collider* c = p.collider.get();
+    const Collider* c = p.collider;
     const bool live = c->isAlive() && c->isActiveAndEnabled() && !c->isDestroying();
     if (live) {
       const Bounds box = c->bounds();
       const int layer = c->layer();
-      const CellRange cells = grid(layer).rangeOf(box);
-      ProxyBox& b = boxes_[id];
-      if (p.listed && (p.layer != layer || !(b.cells == cells))) {
-        grids_[p.layer]->remove(id, b.cells);
+      BroadphaseGrid& g = grid(layer);
+      const CellRange cells = g.rangeOf(box);
+      if (p.listed && (p.layer != layer || !(p.cells == cells))) {
+        grids_[p.layer]->remove(id, p.cells);
         ++layerVersions_[p.layer];
         p.listed = false;
       }
       if (!p.listed) {
-        grid(layer).insert(id, cells);
+        g.insert(id, cells);
         p.listed = true;
       }
-      b.box = box;
-      b.trigger = c->isTrigger();
-      b.cells = cells;
-      p.layer = layer;
+      p.box = box;
+      p.trigger = c->isTrigger();
+      p.cells = cells;
+      p.layer = std::uint8_t(layer);
       ++layerVersions_[layer];
     } else if (p.listed) {
-      grids_[p.layer]->remove(id, boxes_[id].cells);
+      grids_[p.layer]->remove(id, p.cells);
       ++layerVersions_[p.layer];
       p.listed = false;
     }
@@ -207,17 +227,17 @@ void Physics::syncBounds() {
 
 // Whether a collider's object has a component that hears stays, cached until the world's
 // components change: most pairs in a crowded house are heard by nobody.
-bool Physics::staysHeard(std::uint32_t id, const World& world) {
-  Proxy& p = proxies_[id];
-  const std::uint64_t version = world.componentsVersion();
-  if (p.staysCheckedAt != version) {
-    p.staysCheckedAt = version;
-    p.staysHeard = TriggerDispatch::hearsStays(*p.collider->object());
+bool Physics::staysHeard(std::uint32_t id) {
+  if (world_.componentsVersion() != heardAt_) {
+    heardAt_ = world_.componentsVersion();
+    std::fill(heard_.begin(), heard_.end(), std::int8_t(-1));
   }
-  return p.staysHeard;
+  std::int8_t& h = heard_[id];
+  if (h < 0) h = TriggerDispatch::hearsStays(*proxies_[id].collider->object()) ? 1 : 0;
+  return h != 0;
 }
 
-void Physics::physicsStep(World& world) {
+void Physics::physicsStep(World&) {
   applyBodyMoves();
   detect();
   std::vector<Event> events;
@@ -230,7 +250,7 @@ void Physics::physicsStep(World& world) {
   // colliders until then. By index, as a callback that makes a collider may move the records.
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const Pair pr = pairs_[order_[i]];
-    if (!staysHeard(pr.a, world) && !staysHeard(pr.b, world)) continue;
+    if (!staysHeard(pr.a) && !staysHeard(pr.b)) continue;
     Collider* a = proxies_[pr.a].collider.get();
     Collider* b = proxies_[pr.b].collider.get();
     TriggerDispatch::send(TriggerDispatch::Kind::Stay, *a, *b, scratchComponents_);
@@ -254,9 +274,9 @@ void Physics::detect() {
   for (std::uint32_t id : pairsDirty_)
     if (!pairsStillHold(id)) updatePairs(id);
   for (std::uint32_t id : pairsDirty_) {
-    Proxy& p = proxies_[id];
+    ProxyBox& p = boxes_[id];
     p.pairsDirty = false;
-    if (!p.listed && p.partners.empty() && !p.collider->isAlive()) freeProxy(id);
+    if (!p.listed && proxies_[id].partners.empty() && !p.collider->isAlive()) freeProxy(id);
   }
   pairsDirty_.clear();
   settlePairs();

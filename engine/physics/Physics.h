@@ -29,7 +29,6 @@
 #include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "engine/physics/ObjectProxyMap.h"
 #include "engine/physics/TriggerDispatch.h"
 
 namespace qp {
@@ -94,47 +93,47 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void transformChanged(SceneObject& object) override;
 
  private:
+  static constexpr std::uint32_t kNone = SceneObject::kNoWatcherSlot;
   struct Partner {
     std::uint32_t other;
     std::uint32_t pair;
   };
-  // What the broadphase's tests read, kept apart and small so that a full cell is read from
-  // few cache lines.
-  struct ProxyBox {
+  // What a move and the broadphase's tests read, one cache line a collider: a step re-reads
+  // every moved box and a test reads every box of the cells it looks into, so all of that sits
+  // together, apart from what is seldom needed (Proxy).
+  struct alignas(64) ProxyBox {
     Bounds box;
+    CellRange cells;  // where it is listed in its layer's grid
     SceneObject* object = nullptr;
-    std::uint64_t mark = 0;  // query stamp
-    CellRange cells;         // where it is listed in its layer's grid
-    bool trigger = false;
+    Collider* collider = nullptr;  // null: a free slot; held by the record's Proxy
+    std::uint32_t nextOnObject = kNone;  // the next collider of the same object
+    std::uint8_t layer = 0;
+    bool trigger : 1 = false;
+    bool listed : 1 = false;      // in its layer's grid
+    bool dirty : 1 = false;       // box to be read again
+    bool pairsDirty : 1 = false;  // pairs to be tested again
   };
   struct Proxy {
-    Ref<Collider> collider;  // empty: a free slot
+    Ref<Collider> collider;
+    Ref<SceneObject> object;  // kept so that its slot can be cleared whenever the record goes
     std::uint64_t seq = 0;
-    std::uint32_t nextOnObject = ObjectProxyMap::kNone;  // the next collider of the same object
-    int layer = 0;
-    bool listed = false;      // in its layer's grid
-    bool dirty = false;       // box to be read again
-    bool pairsDirty = false;  // pairs to be tested again
-    bool staysHeard = true;   // some component of its object hears stays (as of staysCheckedAt)
-    std::uint64_t staysCheckedAt = ~std::uint64_t{0};
     std::vector<Partner> partners;
   };
   // What the last full test of a collider's pairs leaves behind, so that a box that only moved a
-  // little since can keep its pairs without a test (see pairsStillHold): where the box was, its
-  // half extents and cells then, how far it may move down (low, at most 0) and up (high, at
-  // least 0) along each axis before some test of it could come out otherwise, the size of the
-  // coordinates compared (for the rounding of the tests) and the versions of the grids it
-  // looked into.
-  struct TestMemo {
-    Vec3 center, extents;
+  // little since can keep its pairs without a test (see pairsStillHold): the open range its
+  // centre may move in along each axis before some test of it could come out otherwise (the
+  // tests' rounding taken off), its half extents and cells then, and the versions of the grids
+  // it looked into. One cache line.
+  struct alignas(64) TestMemo {
+    float low[3] = {}, high[3] = {};
+    Vec3 extents;
     CellRange cells;
-    double low[3] = {}, high[3] = {};
-    double reach = 0;
     std::uint64_t stamp = 0;
     bool valid = false;
   };
   struct Pair {
-    std::uint32_t a = 0, b = 0;  // proxies; a's collider was made first
+    std::uint64_t seqA = 0, seqB = 0;  // the colliders' creation order, which orders the pairs
+    std::uint32_t a = 0, b = 0;        // proxies; a's collider was made first
     bool ended = false;
   };
   struct Event {
@@ -144,10 +143,11 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
 
   std::uint32_t proxyFor(Collider& c);
   void markDirty(std::uint32_t id);
+  void markObject(const SceneObject& object);
   void consumeMoves();
   void syncBounds();
   void applyBodyMoves();
-  bool staysHeard(std::uint32_t id, const World& world);
+  bool staysHeard(std::uint32_t id);
   void detect();
   void updatePairs(std::uint32_t id);
   bool pairsStillHold(std::uint32_t id) const;
@@ -158,7 +158,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void freeProxy(std::uint32_t id);
   bool pairLess(std::uint32_t x, std::uint32_t y) const;
   void sortEvents(std::vector<Event>& events) const;
-  BroadphaseGrid& grid(int layer);
+  BroadphaseGrid& grid(int layer) { return grids_[layer] ? *grids_[layer] : makeGrid(layer); }
+  BroadphaseGrid& makeGrid(int layer);
   std::uint64_t nextMark();
 
   World& world_;
@@ -168,15 +169,21 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   LayerMask gridsInUse_ = 0;  // the layers whose grid exists
 
   std::vector<Proxy> proxies_;
-  std::vector<ProxyBox> boxes_;  // by proxy, as proxies_
-  std::vector<TestMemo> memos_;  // by proxy, as proxies_
+  std::vector<ProxyBox> boxes_;       // by proxy, as proxies_
+  std::vector<TestMemo> memos_;       // by proxy, as proxies_
+  std::vector<std::uint64_t> marks_;  // by proxy: query stamps
+  std::vector<Vec3> testedAt_;        // by proxy: the centre at its last full test
+  // By proxy: whether some component of its object hears stays (-1: not known), as of the
+  // world's components version heardAt_.
+  std::vector<std::int8_t> heard_;
+  std::uint64_t heardAt_ = ~std::uint64_t{0};
+  std::uint64_t destroyRequestsSeen_ = 0;  // the world's count when the pairs were last settled
   // Per layer: counts every change of a box listed in its grid (listed, moved, changed, removed).
   std::array<std::uint64_t, kLayerCount> layerVersions_{};
   std::vector<std::uint32_t> freeProxies_;
-  ObjectProxyMap objectProxies_;  // each object's first collider record
   std::vector<std::uint32_t> dirty_;
   std::vector<std::uint32_t> pairsDirty_;
-  std::vector<Ref<SceneObject>> moved_;
+  std::vector<Ref<SceneObject>> moved_;  // moved objects with children, to be walked
   std::vector<Ref<Rigidbody>> bodies_;
   std::uint64_t mark_ = 0;
 

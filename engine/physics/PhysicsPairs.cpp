@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 #include "engine/physics/Physics.h"
@@ -73,6 +72,18 @@ bool narrowRoom(const Bounds& a, const Bounds& b, const double pace[3], double l
 double magnitude(const Vec3& v) {
   return std::max({std::fabs(double(v.x)), std::fabs(double(v.y)), std::fabs(double(v.z))});
 }
+
+// The nearest float at or above / at or below v.
+float floatAtLeast(double v) {
+  float f = float(v);
+  if (double(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+  return f;
+}
+float floatAtMost(double v) {
+  float f = float(v);
+  if (double(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
 }  // namespace
 
 std::uint64_t Physics::gridStamp(int layer) const {
@@ -84,21 +95,16 @@ std::uint64_t Physics::gridStamp(int layer) const {
 
 // A box that only moved since its last full test keeps its pairs without a test when nothing it
 // was tested against changed (same cells, no change in the grids it looked into, the same
-// extents) and its move since lies within the room that test left, by more than the tests'
-// rounding: then every test would come out as it did. Exact, however little room there is.
+// extents) and its centre lies within the room that test left (the tests' rounding already
+// taken off): then every test would come out as it did.
 bool Physics::pairsStillHold(std::uint32_t id) const {
   const TestMemo& m = memos_[id];
-  if (!m.valid || !proxies_[id].listed) return false;
   const ProxyBox& b = boxes_[id];
-  if (!(b.cells == m.cells) || !(b.box.extents == m.extents)) return false;
-  if (m.stamp != gridStamp(proxies_[id].layer)) return false;
-  const double moved[3] = {double(b.box.center.x) - double(m.center.x), double(b.box.center.y) - double(m.center.y),
-                           double(b.box.center.z) - double(m.center.z)};
-  const double far = std::max({std::fabs(moved[0]), std::fabs(moved[1]), std::fabs(moved[2])});
-  const double rounding = kRounding * (m.reach + magnitude(b.box.center) + far);
-  bool holds = true;
-  for (int k = 0; k < 3; ++k) holds &= (m.low[k] + rounding < moved[k]) & (moved[k] < m.high[k] - rounding);
-  return holds;
+  if (!m.valid || !b.listed || !(b.cells == m.cells) || !(b.box.extents == m.extents)) return false;
+  if (m.stamp != gridStamp(b.layer)) return false;
+  const Vec3& c = b.box.center;
+  return (m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) & (m.low[2] < c.z) &
+         (c.z < m.high[2]);
 }
 
 void Physics::updatePairs(std::uint32_t id) {
@@ -108,17 +114,18 @@ void Physics::updatePairs(std::uint32_t id) {
   found.clear();
   TestMemo& memo = memos_[id];
   // How the box moved along each axis since its last test: which way it is going.
-  const double pace[3] = {double(pb.box.center.x) - double(memo.center.x),
-                          double(pb.box.center.y) - double(memo.center.y),
-                          double(pb.box.center.z) - double(memo.center.z)};
+  Vec3& last = testedAt_[id];
+  const double pace[3] = {double(pb.box.center.x) - double(last.x), double(pb.box.center.y) - double(last.y),
+                          double(pb.box.center.z) - double(last.z)};
+  last = pb.box.center;
   memo.valid = false;
   constexpr double kFar = std::numeric_limits<double>::infinity();
   double low[3] = {-kFar, -kFar, -kFar}, high[3] = {kFar, kFar, kFar};
   double reach = magnitude(pb.box.center) + magnitude(pb.box.extents);
   bool certain = true;  // the room is known: not too many neighbours, no NaN met
   int neighbours = 0;
-  if (p.listed) {
-    for (LayerMask layers = collide_[p.layer] & gridsInUse_; layers; layers &= layers - 1) {
+  if (pb.listed) {
+    for (LayerMask layers = collide_[pb.layer] & gridsInUse_; layers; layers &= layers - 1) {
       const BroadphaseGrid& g = *grids_[std::countr_zero(layers)];
       g.forEachIn(pb.cells, [&](std::uint32_t qid, int x, int y, bool big) {
         const ProxyBox& q = boxes_[qid];
@@ -136,9 +143,22 @@ void Physics::updatePairs(std::uint32_t id) {
         if (pb.box.intersects(q.box)) found.push_back(qid);
       });
     }
-    if (certain)
-      memo = {pb.box.center, pb.box.extents, pb.cells, {low[0], low[1], low[2]}, {high[0], high[1], high[2]},
-              reach, gridStamp(p.layer), true};
+    if (certain) {
+      // The room is kept within the size of the coordinates compared, which bounds the
+      // rounding of any test at a place in it (the difference of two coordinates rounds by at
+      // most kRounding of their size); that much is taken off on each side.
+      const double limit = std::max(1.0, reach);
+      const double allowance = 2 * kRounding * (reach + limit);
+      const float centre[3] = {pb.box.center.x, pb.box.center.y, pb.box.center.z};
+      for (int k = 0; k < 3; ++k) {
+        memo.low[k] = floatAtLeast(double(centre[k]) + std::max(low[k], -limit) + allowance);
+        memo.high[k] = floatAtMost(double(centre[k]) + std::min(high[k], limit) - allowance);
+      }
+      memo.extents = pb.box.extents;
+      memo.cells = pb.cells;
+      memo.stamp = gridStamp(pb.layer);
+      memo.valid = true;
+    }
   }
   if (found.empty() && p.partners.empty()) return;
   if (found.size() <= kFewPairs && p.partners.size() <= kFewPairs) {
@@ -150,22 +170,22 @@ void Physics::updatePairs(std::uint32_t id) {
     for (std::uint32_t qid : found) {
       bool paired = false;
       for (const Partner& e : p.partners) paired |= e.other == qid;
-      if (!paired && !proxies_[qid].collider->isDestroying()) beginPair(id, qid);
+      if (!paired && !boxes_[qid].collider->isDestroying()) beginPair(id, qid);
     }
     return;
   }
   // Found now: marked `inSet`; those already paired are re-marked `kept`.
   const std::uint64_t inSet = nextMark(), kept = nextMark();
-  for (std::uint32_t qid : found) boxes_[qid].mark = inSet;
+  for (std::uint32_t qid : found) marks_[qid] = inSet;
   // Backwards: ending a pair moves the list's last entry (already looked at) into its place.
   for (std::size_t i = p.partners.size(); i-- > 0;) {
     const Partner e = p.partners[i];
-    if (boxes_[e.other].mark == inSet) boxes_[e.other].mark = kept;
+    if (marks_[e.other] == inSet) marks_[e.other] = kept;
     else endPair(e.pair);
   }
   // A collider queued for destruction makes no new pair; settlePairs ends its old ones.
   for (std::uint32_t qid : found)
-    if (boxes_[qid].mark == inSet && !proxies_[qid].collider->isDestroying()) beginPair(id, qid);
+    if (marks_[qid] == inSet && !boxes_[qid].collider->isDestroying()) beginPair(id, qid);
 }
 
 void Physics::beginPair(std::uint32_t p, std::uint32_t q) {
@@ -178,7 +198,7 @@ void Physics::beginPair(std::uint32_t p, std::uint32_t q) {
     id = std::uint32_t(pairs_.size());
     pairs_.emplace_back();
   }
-  pairs_[id] = {p, q, false};
+  pairs_[id] = {proxies_[p].seq, proxies_[q].seq, p, q, false};
   proxies_[p].partners.push_back({q, id});
   proxies_[q].partners.push_back({p, id});
   added_.push_back(id);
@@ -203,8 +223,7 @@ void Physics::endPair(std::uint32_t id) {
 
 bool Physics::pairLess(std::uint32_t x, std::uint32_t y) const {
   const Pair &a = pairs_[x], &b = pairs_[y];
-  const std::uint64_t a0 = proxies_[a.a].seq, b0 = proxies_[b.a].seq;
-  return a0 != b0 ? a0 < b0 : proxies_[a.b].seq < proxies_[b.b].seq;
+  return a.seqA != b.seqA ? a.seqA < b.seqA : a.seqB < b.seqB;
 }
 
 void Physics::sortEvents(std::vector<Event>& events) const {
@@ -217,16 +236,24 @@ void Physics::sortEvents(std::vector<Event>& events) const {
 // Ends the pairs of colliders queued for destruction (they are disabled only at the end of the
 // frame), drops ended pairs and merges the new ones in, keeping the list in creation order.
 void Physics::settlePairs() {
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < order_.size(); ++r) {
-    const std::uint32_t id = order_[r];
-    Pair& pr = pairs_[id];
-    if (!pr.ended && (proxies_[pr.a].collider->isDestroying() || proxies_[pr.b].collider->isDestroying()))
-      endPair(id);
-    if (pr.ended) freePairs_.push_back(id);
-    else order_[w++] = id;
+  // Only a destroy call queues a collider: the pairs are looked through after one.
+  if (world_.destroyRequests() != destroyRequestsSeen_) {
+    destroyRequestsSeen_ = world_.destroyRequests();
+    for (std::uint32_t id : order_) {
+      const Pair& pr = pairs_[id];
+      if (!pr.ended && (boxes_[pr.a].collider->isDestroying() || boxes_[pr.b].collider->isDestroying())) endPair(id);
+    }
   }
-  order_.resize(w);
+  // Every ended pair left an exit behind.
+  if (!exits_.empty()) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < order_.size(); ++r) {
+      const std::uint32_t id = order_[r];
+      if (pairs_[id].ended) freePairs_.push_back(id);
+      else order_[w++] = id;
+    }
+    order_.resize(w);
+  }
   if (added_.empty()) return;
   std::size_t k = 0;
   for (std::uint32_t id : added_) {
@@ -236,11 +263,17 @@ void Physics::settlePairs() {
   added_.resize(k);
   auto less = [this](std::uint32_t x, std::uint32_t y) { return pairLess(x, y); };
   std::sort(added_.begin(), added_.end(), less);
-  std::vector<std::uint32_t>& merged = scratchIds_;
-  merged.clear();
-  merged.reserve(order_.size() + added_.size());
-  std::merge(order_.begin(), order_.end(), added_.begin(), added_.end(), std::back_inserter(merged), less);
-  order_.swap(merged);
+  // The few new pairs go in from the last: each is placed by a binary search among the old
+  // pairs before it, and the old pairs after it move up by the number of new ones still to come.
+  std::size_t end = order_.size();
+  order_.resize(end + k);
+  for (std::size_t i = k; i-- > 0;) {
+    const std::uint32_t id = added_[i];
+    const std::size_t at = std::size_t(std::upper_bound(order_.begin(), order_.begin() + end, id, less) - order_.begin());
+    std::move_backward(order_.begin() + at, order_.begin() + end, order_.begin() + end + i + 1);
+    order_[at + i] = id;
+    end = at;
+  }
   added_.clear();
 }
 

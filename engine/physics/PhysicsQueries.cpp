@@ -24,9 +24,9 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
     grids_[std::countr_zero(layers)]->forEachAlongRay(
         origin, d, reach,
         [&](std::uint32_t id) {
-          ProxyBox& b = boxes_[id];
-          if (b.mark == seen) return;
-          b.mark = seen;
+          const ProxyBox& b = boxes_[id];
+          if (marks_[id] == seen) return;
+          marks_[id] = seen;
           if (b.trigger && !withTriggers) return;
           float t;
           if (!rayHitsBox(b.box, origin, d, reach, queriesHitStartInside, t)) return;

@@ -131,22 +131,23 @@ class SceneObject : public RefTarget {
   }
   void reportTransformChange();
 
-  std::string name_;
-  std::string tag_ = "Untagged";
+  // What moving an object reads and writes comes first, in the object's first two cache lines.
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool attached_ = false;  // part of a world's live graph
   bool destroying_ = false;
-  std::uint64_t reportedRound_ = 0;  // the world's transform round this object last reported in
   std::uint32_t watcherSlot_ = kNoWatcherSlot;
+  std::uint64_t reportedRound_ = 0;  // the world's transform round this object last reported in
   World* world_ = nullptr;
-  Ref<Scene> scene_;
   Ref<SceneObject> parent_;
-  std::vector<Ref<SceneObject>> children_;
-  std::vector<Ref<Component>> components_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  std::vector<Ref<SceneObject>> children_;
+  std::vector<Ref<Component>> components_;
+  Ref<Scene> scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 }  // namespace qp

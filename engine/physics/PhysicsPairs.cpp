@@ -15,6 +15,8 @@ constexpr std::size_t kFewPairs = 8;
 // A box among more neighbours than this has little room to move: its test does not work out
 // how much, and the next move tests it again.
 constexpr int kRoomNeighbours = 16;
+// How far beyond a box, in cells, its test looks for neighbours.
+constexpr float kQueryMargin = 0.5f;
 // A bound on the rounding of a test |ca - cb| <= ha + hb in float, relative to the size of the
 // coordinates (the subtraction rounds by at most 2^-24 of it), with room to spare.
 constexpr double kRounding = 1.0 / (1 << 20);
@@ -100,7 +102,7 @@ std::uint64_t Physics::gridStamp(int layer) const {
 bool Physics::pairsStillHold(std::uint32_t id) const {
   const TestMemo& m = memos_[id];
   const ProxyBox& b = boxes_[id];
-  if (!m.valid || !b.listed || !(b.cells == m.cells) || !(b.box.extents == m.extents)) return false;
+  if (!m.valid || !b.listed || !m.cells.contains(b.cells) || !(b.box.extents == m.extents)) return false;
   if (m.stamp != gridStamp(b.layer)) return false;
   const Vec3& c = b.box.center;
   return (m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) & (m.low[2] < c.z) &
@@ -125,14 +127,19 @@ void Physics::updatePairs(std::uint32_t id) {
   bool certain = true;  // the room is known: not too many neighbours, no NaN met
   int neighbours = 0;
   if (pb.listed) {
+    // The cells looked into reach a little beyond the box, so that it may move a little into
+    // other cells and still keep its pairs: every box it could meet there has been seen.
+    const float margin = cellSize_ * kQueryMargin;
+    const CellRange around =
+        grids_[pb.layer]->rangeOf({pb.box.center, {pb.box.extents.x + margin, pb.box.extents.y + margin, 0}});
     for (LayerMask layers = collide_[pb.layer] & gridsInUse_; layers; layers &= layers - 1) {
       const BroadphaseGrid& g = *grids_[std::countr_zero(layers)];
-      g.forEachIn(pb.cells, [&](std::uint32_t qid, int x, int y, bool big) {
+      g.forEachIn(around, [&](std::uint32_t qid, int x, int y, bool big) {
         const ProxyBox& q = boxes_[qid];
         // Two boxes that share cells are taken in one of them: the cell of the larger of their
         // lower ends on each axis (where their overlap begins, if they overlap).
         const bool startCell =
-            big || ((x == std::max(pb.cells.x0, q.cells.x0)) & (y == std::max(pb.cells.y0, q.cells.y0)));
+            big || ((x == std::max(around.x0, q.cells.x0)) & (y == std::max(around.y0, q.cells.y0)));
         if (!startCell || qid == id || !(pb.trigger || q.trigger) || q.object == pb.object) return;
         if (certain && ++neighbours <= kRoomNeighbours) {
           certain = narrowRoom(pb.box, q.box, pace, low, high);
@@ -155,7 +162,7 @@ void Physics::updatePairs(std::uint32_t id) {
         memo.high[k] = floatAtMost(double(centre[k]) + std::min(high[k], limit) - allowance);
       }
       memo.extents = pb.box.extents;
-      memo.cells = pb.cells;
+      memo.cells = around;
       memo.stamp = gridStamp(pb.layer);
       memo.valid = true;
     }

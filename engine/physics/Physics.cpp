@@ -144,23 +144,37 @@ void Physics::markDirty(std::uint32_t id) {
 }
 
 void Physics::markObject(const SceneObject& object) {
-  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = boxes_[id].nextOnObject) markDirty(id);
+  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = boxes_[id].nextOnObject) {
+    boxes_[id].moved = false;  // its box is read at the step
+    markDirty(id);
+  }
 }
 
 void Physics::colliderChanged(Collider& c) {
   const std::uint32_t id = proxyFor(c);
   memos_[id].valid = false;  // more than a move: its pairs are tested again
+  boxes_[id].moved = false;  // and all of it is read again
   markDirty(id);
 }
 
 void Physics::bodyMoved(Rigidbody& body) { bodies_.push_back(Ref<Rigidbody>(&body)); }
 
-// Most movers have no children: their colliders are marked at once, while the object is at
-// hand. An object with children is walked at the step, so that its tree is seen as it is then.
-// (Colliders that join a marked object later in the step are marked as they are enabled.)
+// Most movers have no children, and such an object reports every move: the new box of each of
+// its colliders that is listed and has not changed otherwise is read at once, while the object
+// is at hand, and the step only files it in its cells. An object with children is walked at
+// the step, so that its tree is seen as it is then (which reads its descendants' boxes anew).
+// Colliders that join a marked object later in the step are marked as they are enabled.
 void Physics::transformChanged(SceneObject& object) {
   if (object.childCount() == 0) {
-    if (object.activeInHierarchy()) markObject(object);
+    if (!object.activeInHierarchy()) return;
+    for (std::uint32_t id = object.watcherSlot(); id != kNone; id = boxes_[id].nextOnObject) {
+      ProxyBox& b = boxes_[id];
+      if (b.listed && (!b.dirty || b.moved)) {
+        b.box = b.collider->bounds();
+        b.moved = true;
+      }
+      markDirty(id);
+    }
     return;
   }
   moved_.push_back(Ref<SceneObject>(&object));
@@ -186,9 +200,30 @@ void Physics::consumeMoves() {
 
 void Physics::syncBounds() {
   consumeMoves();
+  // A listed collider that only moved is live as it was unless something was queued for
+  // destruction since (every other change reaches colliderChanged).
+  const bool destroyRequested = world_.destroyRequests() != destroyRequestsSynced_;
+  destroyRequestsSynced_ = world_.destroyRequests();
   for (std::uint32_t id : dirty_) {
     ProxyBox& p = boxes_[id];
     p.dirty = false;
+    if (p.moved && !destroyRequested) {
+      p.moved = false;
+      BroadphaseGrid& g = *grids_[p.layer];
+      const CellRange cells = g.rangeOf(p.box);
+      if (!(cells == p.cells)) {
+        g.remove(id, p.cells);
+        g.insert(id, cells);
+        p.cells = cells;
+      }
+      ++layerVersions_[p.layer];
+      if (!p.pairsDirty) {
+        p.pairsDirty = true;
+        pairsDirty_.push_back(id);
+      }
+      continue;
+    }
+    p.moved = false;
     const Collider* c = p.collider;
     const bool live = c->isAlive() && c->isActiveAndEnabled() && !c->isDestroying();
     if (live) {

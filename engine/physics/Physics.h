@@ -112,6 +112,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     bool listed : 1 = false;      // in its layer's grid
     bool dirty : 1 = false;       // box to be read again
     bool pairsDirty : 1 = false;  // pairs to be tested again
+    bool moved : 1 = false;       // dirty only by moving, and `box` already read again
   };
   struct Proxy {
     Ref<Collider> collider;
@@ -177,7 +178,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   // world's components version heardAt_.
   std::vector<std::int8_t> heard_;
   std::uint64_t heardAt_ = ~std::uint64_t{0};
-  std::uint64_t destroyRequestsSeen_ = 0;  // the world's count when the pairs were last settled
+  std::uint64_t destroyRequestsSeen_ = 0;    // the world's count when the pairs were last settled
+  std::uint64_t destroyRequestsSynced_ = 0;  // ... and when the boxes were last read
   // Per layer: counts every change of a box listed in its grid (listed, moved, changed, removed).
   std::array<std::uint64_t, kLayerCount> layerVersions_{};
   std::vector<std::uint32_t> freeProxies_;

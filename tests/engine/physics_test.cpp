@@ -161,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {{moveTo(0), kEnterBoth},
                       {[](DoorAndCat& s) { s.world.destroy(s.cat); }, {"Door.exit(Cat)"}},
                       {idle(), kNothing}}},
+        SequenceCase{"moved_in_and_queued_for_destruction_never_enters",
+                     {{idle(), kNothing},
+                      {[](DoorAndCat& s) {
+                         s.cat->setPosition({0, 2, 0});
+                         s.world.destroy(s.cat);
+                       },
+                       kNothing},
+                      {idle(), kNothing}}},
         SequenceCase{"a_disabled_listener_hears_nothing",
                      {{[](DoorAndCat& s) {
                          s.catProbe->setEnabled(false);
@@ -631,7 +639,11 @@ TEST(Physics, IncrementalPairsMatchAnAllPairsTest) {
       if (r < 0.3f) o->setPosition(o->position() + Vec3{unit(rng) - 0.5f, unit(rng) - 0.5f, 0});
       else if (r < 0.31f) o->setPosition({along(rng), up(rng), 0});
       else if (r < 0.315f) boxes[i]->setEnabled(!boxes[i]->enabled());
-      else if (r < 0.318f && o->parent()) o->parent()->setPosition(o->parent()->position() + Vec3{3, 0, 0});
+      else if (r < 0.318f && o->parent()) {
+        // The child first, then its parent: the child's box is where both moves leave it.
+        o->setPosition(o->position() + Vec3{0.5f, 0, 0});
+        o->parent()->setPosition(o->parent()->position() + Vec3{3, 0, 0});
+      }
       else if (r < 0.32f) boxes[i]->setLayer(int(unit(rng) * 4));
       else if (r < 0.322f) boxes[i]->setTrigger(!boxes[i]->isTrigger());
     }

@@ -37,9 +37,24 @@ class BroadphaseGrid {
 
   explicit BroadphaseGrid(float cellSize);
 
+  // The cells a box reaches: cellOf of its four edges, worked out side by side (it runs for
+  // every moved box in every step).
   CellRange rangeOf(const Bounds& b) const {
-    return {cellOf(b.center.x - b.extents.x), cellOf(b.center.y - b.extents.y), cellOf(b.center.x + b.extents.x),
-            cellOf(b.center.y + b.extents.y)};
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+    const Floats edges = {b.center.x - b.extents.x, b.center.y - b.extents.y, b.center.x + b.extents.x,
+                          b.center.y + b.extents.y};
+    Floats q = exactInverse_ ? edges * inverse_ : edges / cellSize_;
+    const Floats low = {-kCellLimit, -kCellLimit, -kCellLimit, -kCellLimit};
+    const Floats high = {kCellLimit, kCellLimit, kCellLimit, kCellLimit};
+    // As in cellOf: below the limit or NaN takes the low end, above it the high end.
+    const Ints inside = q >= low;
+    q = Floats((inside & Ints(q)) | (~inside & Ints(low)));
+    const Ints under = q <= high;
+    q = Floats((under & Ints(q)) | (~under & Ints(high)));
+    Ints i = __builtin_convertvector(q, Ints);       // towards zero
+    i += __builtin_convertvector(i, Floats) > q;  // -1 where that went up
+    return {i[0], i[1], i[2], i[3]};
   }
   void insert(std::uint32_t id, const CellRange& r);
   void remove(std::uint32_t id, const CellRange& r);
@@ -57,6 +72,15 @@ class BroadphaseGrid {
     const int i = int(q);  // towards zero, and exact: a float this large is a whole number
     return float(i) > q ? i - 1 : i;
   }
+  // For a packed copy of the grid: whether the cells are a flat array (not a hash map), that
+  // array's range, its cells' lists column by column, and the list of big boxes.
+  bool keepsCellsFlat() const { return dense(); }
+  const CellRange& window() const { return window_; }
+  template <class F>
+  void forEachWindowCell(F&& f) const {
+    for (const Cell& c : cells_) f(c);
+  }
+  const std::vector<std::uint32_t>& bigBoxes() const { return big_; }
   // Walks the cells a ray crosses in the x/y plane, nearest first, from t = 0 to tMax along a
   // unit direction `d`. `done(t)` is asked before each cell with the distance at which the ray
   // enters it; `visit(id)` gets the ids of the cell (and of the big boxes first).

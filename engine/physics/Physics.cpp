@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/physics/Rigidbody.h"
 
@@ -217,10 +218,7 @@ void Physics::syncBounds() {
         p.cells = cells;
       }
       ++layerVersions_[p.layer];
-      if (!p.pairsDirty) {
-        p.pairsDirty = true;
-        pairsDirty_.push_back(id);
-      }
+      queuePairs(id);
       continue;
     }
     p.moved = false;
@@ -250,10 +248,7 @@ void Physics::syncBounds() {
       ++layerVersions_[p.layer];
       p.listed = false;
     }
-    if (!p.pairsDirty) {
-      p.pairsDirty = true;
-      pairsDirty_.push_back(id);
-    }
+    queuePairs(id);
   }
   dirty_.clear();
 }
@@ -304,10 +299,38 @@ void Physics::applyBodyMoves() {
   }
 }
 
+// A layer whose boxes have stayed as they were for a few steps is packed for the tests that
+// look into it (see PackedCells); a layer that changes is read from its grid.
+void Physics::packSteadyLayers() {
+  for (LayerMask layers = gridsInUse_; layers; layers &= layers - 1) {
+    const int l = std::countr_zero(layers);
+    if (layerVersions_[l] != testedVersion_[l]) {
+      testedVersion_[l] = layerVersions_[l];
+      steadySteps_[l] = 0;
+      packed_[l].drop();
+      continue;
+    }
+    if (steadySteps_[l] < kSteadySteps) ++steadySteps_[l];
+    if (steadySteps_[l] == kSteadySteps && !packed_[l].builtFor(layerVersions_[l]))
+      packed_[l].build(*grids_[l], layerVersions_[l], [this](std::uint32_t id) {
+        const ProxyBox& b = boxes_[id];
+        return PackedBox{b.box, b.object, id, b.cells.x0, b.cells.y0, b.trigger};
+      });
+  }
+}
+
 void Physics::detect() {
   syncBounds();
-  for (std::uint32_t id : pairsDirty_)
-    if (!pairsStillHold(id)) updatePairs(id);
+  packSteadyLayers();
+  for (LayerMask layers = gridsInUse_; layers; layers &= layers - 1) {
+    const int l = std::countr_zero(layers);
+    stamps_[l] = gridStamp(l);
+  }
+  // Boxes that kept within their room keep their pairs unless a grid they looked into changed.
+  for (const Kept& k : keptIfSteady_)
+    if (k.stamp != stamps_[k.layer]) queueTest(k.id);
+  keptIfSteady_.clear();
+  for (std::uint32_t id : pairsDirty_) updatePairs(id);
   for (std::uint32_t id : pairsDirty_) {
     ProxyBox& p = boxes_[id];
     p.pairsDirty = false;

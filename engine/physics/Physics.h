@@ -29,6 +29,7 @@
 #include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/PackedCells.h"
 #include "engine/physics/TriggerDispatch.h"
 
 namespace qp {
@@ -121,7 +122,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     std::vector<Partner> partners;
   };
   // What the last full test of a collider's pairs leaves behind, so that a box that only moved a
-  // little since can keep its pairs without a test (see pairsStillHold): the open range its
+  // little since can keep its pairs without a test (see queuePairs): the open range its
   // centre may move in along each axis before some test of it could come out otherwise (the
   // tests' rounding taken off), its half extents and cells then, and the versions of the grids
   // it looked into. One cache line.
@@ -150,8 +151,10 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void applyBodyMoves();
   bool staysHeard(std::uint32_t id);
   void detect();
+  void packSteadyLayers();
   void updatePairs(std::uint32_t id);
-  bool pairsStillHold(std::uint32_t id) const;
+  void queuePairs(std::uint32_t id);
+  void queueTest(std::uint32_t id);
   std::uint64_t gridStamp(int layer) const;
   void beginPair(std::uint32_t p, std::uint32_t q);
   void endPair(std::uint32_t pair);
@@ -182,9 +185,24 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   std::uint64_t destroyRequestsSynced_ = 0;  // ... and when the boxes were last read
   // Per layer: counts every change of a box listed in its grid (listed, moved, changed, removed).
   std::array<std::uint64_t, kLayerCount> layerVersions_{};
+  // Per layer: its version at the last step's tests, for how many steps in a row it has stayed
+  // so, and its packed copy once it has stayed so for kSteadySteps.
+  static constexpr int kSteadySteps = 2;
+  std::array<std::uint64_t, kLayerCount> testedVersion_{};
+  std::array<std::uint8_t, kLayerCount> steadySteps_{};
+  std::array<PackedCells, kLayerCount> packed_;
   std::vector<std::uint32_t> freeProxies_;
   std::vector<std::uint32_t> dirty_;
-  std::vector<std::uint32_t> pairsDirty_;
+  std::vector<std::uint32_t> pairsDirty_;  // to be tested at the step
+  // Moved within the room of their last test: kept at the step if the stamp is still the one of
+  // the grids their layer looks into (stamps_, worked out at the step).
+  struct Kept {
+    std::uint64_t stamp;
+    std::uint32_t id;
+    std::uint8_t layer;
+  };
+  std::vector<Kept> keptIfSteady_;
+  std::array<std::uint64_t, kLayerCount> stamps_{};
   std::vector<Ref<SceneObject>> moved_;  // moved objects with children, to be walked
   std::vector<Ref<Rigidbody>> bodies_;
   std::uint64_t mark_ = 0;

@@ -96,17 +96,30 @@ std::uint64_t Physics::gridStamp(int layer) const {
 }
 
 // A box that only moved since its last full test keeps its pairs without a test when nothing it
-// was tested against changed (same cells, no change in the grids it looked into, the same
-// extents) and its centre lies within the room that test left (the tests' rounding already
-// taken off): then every test would come out as it did.
-bool Physics::pairsStillHold(std::uint32_t id) const {
+// was tested against changed (the same extents, cells among those it looked into, no change in
+// the grids it looked into) and its centre lies within the room that test left (the tests'
+// rounding already taken off): then every test would come out as it did. What the box itself
+// says is asked as soon as its box is read; whether the grids changed, once all boxes are read,
+// from the stamp kept for it (detect).
+void Physics::queuePairs(std::uint32_t id) {
+  ProxyBox& b = boxes_[id];
+  if (b.pairsDirty) return;
   const TestMemo& m = memos_[id];
-  const ProxyBox& b = boxes_[id];
-  if (!m.valid || !b.listed || !m.cells.contains(b.cells) || !(b.box.extents == m.extents)) return false;
-  if (m.stamp != gridStamp(b.layer)) return false;
   const Vec3& c = b.box.center;
-  return (m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) & (m.low[2] < c.z) &
-         (c.z < m.high[2]);
+  if (m.valid && b.listed && m.cells.contains(b.cells) && b.box.extents == m.extents &&
+      ((m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) & (m.low[2] < c.z) &
+       (c.z < m.high[2]))) {
+    keptIfSteady_.push_back({m.stamp, id, b.layer});
+    return;
+  }
+  queueTest(id);
+}
+
+void Physics::queueTest(std::uint32_t id) {
+  ProxyBox& b = boxes_[id];
+  if (b.pairsDirty) return;
+  b.pairsDirty = true;
+  pairsDirty_.push_back(id);
 }
 
 void Physics::updatePairs(std::uint32_t id) {
@@ -132,22 +145,28 @@ void Physics::updatePairs(std::uint32_t id) {
     const float margin = cellSize_ * kQueryMargin;
     const CellRange around =
         grids_[pb.layer]->rangeOf({pb.box.center, {pb.box.extents.x + margin, pb.box.extents.y + margin, 0}});
+    auto visit = [&](const PackedBox& q, int x, int y, bool big) {
+      // Two boxes that share cells are taken in one of them: the cell of the larger of their
+      // lower ends on each axis (where their overlap begins, if they overlap).
+      const bool startCell = big || ((x == std::max(around.x0, q.x0)) & (y == std::max(around.y0, q.y0)));
+      if (!startCell || q.id == id || !(pb.trigger || q.trigger) || q.object == pb.object) return;
+      if (certain && ++neighbours <= kRoomNeighbours) {
+        certain = narrowRoom(pb.box, q.box, pace, low, high);
+        reach = std::max(reach, magnitude(q.box.center) + magnitude(q.box.extents));
+      } else {
+        certain = false;
+      }
+      if (pb.box.intersects(q.box)) found.push_back(q.id);
+    };
     for (LayerMask layers = collide_[pb.layer] & gridsInUse_; layers; layers &= layers - 1) {
-      const BroadphaseGrid& g = *grids_[std::countr_zero(layers)];
-      g.forEachIn(around, [&](std::uint32_t qid, int x, int y, bool big) {
+      const int layer = std::countr_zero(layers);
+      if (packed_[layer].builtFor(layerVersions_[layer])) {
+        packed_[layer].forEachIn(around, visit);
+        continue;
+      }
+      grids_[layer]->forEachIn(around, [&](std::uint32_t qid, int x, int y, bool big) {
         const ProxyBox& q = boxes_[qid];
-        // Two boxes that share cells are taken in one of them: the cell of the larger of their
-        // lower ends on each axis (where their overlap begins, if they overlap).
-        const bool startCell =
-            big || ((x == std::max(around.x0, q.cells.x0)) & (y == std::max(around.y0, q.cells.y0)));
-        if (!startCell || qid == id || !(pb.trigger || q.trigger) || q.object == pb.object) return;
-        if (certain && ++neighbours <= kRoomNeighbours) {
-          certain = narrowRoom(pb.box, q.box, pace, low, high);
-          reach = std::max(reach, magnitude(q.box.center) + magnitude(q.box.extents));
-        } else {
-          certain = false;
-        }
-        if (pb.box.intersects(q.box)) found.push_back(qid);
+        visit(PackedBox{q.box, q.object, qid, q.cells.x0, q.cells.y0, q.trigger}, x, y, big);
       });
     }
     if (certain) {
@@ -163,7 +182,7 @@ void Physics::updatePairs(std::uint32_t id) {
       }
       memo.extents = pb.box.extents;
       memo.cells = around;
-      memo.stamp = gridStamp(pb.layer);
+      memo.stamp = stamps_[pb.layer];
       memo.valid = true;
     }
   }

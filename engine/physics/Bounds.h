@@ -2,6 +2,8 @@
 // An axis-aligned box in world space, given by its centre and half extents. Boxes are closed:
 // two boxes that only touch overlap, and a point on a face is inside.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/Math.h"
 
@@ -39,11 +41,17 @@ Bounds turnedWorldBox(const Vec3& position, const Quat& rotation, const Vec3& sc
 // identity matrix would give, without it. Inline, since it runs for every moved box each step.
 inline Bounds worldBox(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& localCenter,
                        const Vec3& localSize) {
-  if (rotation.x == 0 && rotation.y == 0 && rotation.z == 0 && rotation.w == 1) {
+  // The identity bit for bit (a rotation with a negative zero takes the matrix's way, which
+  // gives the same box): one comparison of the four parts at once.
+  static_assert(sizeof(Quat) == 4 * sizeof(float));
+  std::uint32_t bits[4];
+  std::memcpy(bits, &rotation, sizeof bits);
+  if ((bits[0] | bits[1] | bits[2] | (bits[3] ^ 0x3F800000u)) == 0) {
     const float cx = localCenter.x * scale.x, cy = localCenter.y * scale.y, cz = localCenter.z * scale.z;
     const float hx = localSize.x * scale.x * 0.5f, hy = localSize.y * scale.y * 0.5f, hz = localSize.z * scale.z * 0.5f;
-    // Infinite or NaN parts take the matrix's way, which turns them into NaN alike.
-    if (std::isfinite(cx + cy + cz) && std::isfinite(hx + hy + hz))
+    // Infinite or NaN parts (or a sum too large for a float) take the matrix's way, which turns
+    // them into NaN alike.
+    if (std::isfinite(cx + cy + cz + hx + hy + hz))
       return {{position.x + cx, position.y + cy, position.z + cz}, {std::fabs(hx), std::fabs(hy), std::fabs(hz)}};
   }
   return turnedWorldBox(position, rotation, scale, localCenter, localSize);

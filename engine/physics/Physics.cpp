@@ -278,6 +278,17 @@ void Physics::physicsStep(World&) {
   // The stays, one for every pair present after the tests, straight from the list of pairs:
   // no callback changes it (only the next step's tests do), and the pairs' records hold both
   // colliders until then. By index, as a callback that makes a collider may move the records.
+  // In a step where no pair is heard by anyone, there is nothing to send.
+  if (world_.componentsVersion() != pairsHeardAt_) {
+    pairsHeardAt_ = world_.componentsVersion();
+    heardPairs_ = 0;
+    for (std::uint32_t id : order_) {
+      Pair& pr = pairs_[id];
+      pr.heard = staysHeard(pr.a) || staysHeard(pr.b);
+      heardPairs_ += pr.heard;
+    }
+  }
+  if (heardPairs_ == 0) return;
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const Pair pr = pairs_[order_[i]];
     if (!staysHeard(pr.a) && !staysHeard(pr.b)) continue;

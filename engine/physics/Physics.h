@@ -137,6 +137,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     std::uint64_t seqA = 0, seqB = 0;  // the colliders' creation order, which orders the pairs
     std::uint32_t a = 0, b = 0;        // proxies; a's collider was made first
     bool ended = false;
+    bool heard = false;  // some component of either object hears stays (as of pairsHeardAt_)
   };
   struct Event {
     TriggerDispatch::Kind kind;
@@ -181,6 +182,9 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   // world's components version heardAt_.
   std::vector<std::int8_t> heard_;
   std::uint64_t heardAt_ = ~std::uint64_t{0};
+  // How many pairs are heard, as of the world's components version pairsHeardAt_.
+  std::size_t heardPairs_ = 0;
+  std::uint64_t pairsHeardAt_ = ~std::uint64_t{0};
   std::uint64_t destroyRequestsSeen_ = 0;    // the world's count when the pairs were last settled
   std::uint64_t destroyRequestsSynced_ = 0;  // ... and when the boxes were last read
   // Per layer: counts every change of a box listed in its grid (listed, moved, changed, removed).

@@ -105,10 +105,14 @@ void Physics::queuePairs(std::uint32_t id) {
   ProxyBox& b = boxes_[id];
   if (b.pairsDirty) return;
   const TestMemo& m = memos_[id];
-  const Vec3& c = b.box.center;
-  if (m.valid && b.listed && m.cells.contains(b.cells) && b.box.extents == m.extents &&
-      ((m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) & (m.low[2] < c.z) &
-       (c.z < m.high[2]))) {
+  const Vec3 &c = b.box.center, &e = b.box.extents;
+  // All of it asked at once, without a branch for each part.
+  const bool inCells = (m.cells.x0 <= b.cells.x0) & (b.cells.x1 <= m.cells.x1) & (m.cells.y0 <= b.cells.y0) &
+                       (b.cells.y1 <= m.cells.y1);
+  const bool sameExtents = (e.x == m.extents.x) & (e.y == m.extents.y) & (e.z == m.extents.z);
+  const bool inRoom = (m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) &
+                      (m.low[2] < c.z) & (c.z < m.high[2]);
+  if (m.valid & b.listed & inCells & sameExtents & inRoom) {
     keptIfSteady_.push_back({m.stamp, id, b.layer});
     return;
   }
@@ -224,7 +228,12 @@ void Physics::beginPair(std::uint32_t p, std::uint32_t q) {
     id = std::uint32_t(pairs_.size());
     pairs_.emplace_back();
   }
-  pairs_[id] = {proxies_[p].seq, proxies_[q].seq, p, q, false};
+  Pair& pr = pairs_[id];
+  pr = {proxies_[p].seq, proxies_[q].seq, p, q, false, false};
+  if (pairsHeardAt_ == world_.componentsVersion()) {
+    pr.heard = staysHeard(p) || staysHeard(q);
+    heardPairs_ += pr.heard;
+  }
   proxies_[p].partners.push_back({q, id});
   proxies_[q].partners.push_back({p, id});
   added_.push_back(id);
@@ -234,6 +243,7 @@ void Physics::beginPair(std::uint32_t p, std::uint32_t q) {
 void Physics::endPair(std::uint32_t id) {
   Pair& pr = pairs_[id];
   pr.ended = true;
+  if (pr.heard && pairsHeardAt_ == world_.componentsVersion()) --heardPairs_;
   auto unlink = [id](std::vector<Partner>& list) {
     for (auto& e : list)
       if (e.pair == id) {

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/scene/Registry.h"
@@ -106,15 +107,31 @@ void World::runStarts() {
 template <class F>
 void World::forEachActive(std::uint8_t hook, F&& call) {
   compactActive();
-  std::vector<Component*> snap;
-  snap.swap(snapshot_);
-  snap.clear();
-  snap.reserve(activeList_.size());
-  // Components whose class leaves this hook empty have had their first call (and their start).
-  for (const auto& e : activeList_)
-    if (!(e.idle & hook)) snap.push_back(e.component);
-  for (Component* c : snap) {
-    // Objects are freed only at the flush, so every pointer of the snapshot is still valid.
+  const int pass = std::countr_zero(unsigned(hook));  // kIdleStep, kIdleFrame, kIdleLate: 0, 1, 2
+  // The pass's list is the snapshot: components made or switched on by its callbacks wait for the
+  // next pass, which lists them anew (any change of the active components changes the version).
+  // A pass run again from inside itself takes a snapshot of its own.
+  std::vector<Component*> own;
+  const bool shared = !passRunning_[pass];
+  std::vector<Component*>& list = shared ? passLists_[pass] : own;
+  if (!shared || passListsAt_[pass] != componentsVersion_) {
+    list.clear();
+    // Components whose class leaves this hook empty have had their first call (and their start).
+    for (const auto& e : activeList_)
+      if (!(e.idle & hook)) list.push_back(e.component);
+    if (shared) passListsAt_[pass] = componentsVersion_;
+  }
+  struct Running {
+    bool* flag;
+    ~Running() {
+      if (flag) *flag = false;
+    }
+  } running{shared ? &passRunning_[pass] : nullptr};
+  if (shared) passRunning_[pass] = true;
+  // By index: nothing changes the list while it runs. Objects are freed only at the flush, and
+  // a freed component has changed the version before, so every pointer is still valid.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (!c->activeEnabled_) continue;
     if (!c->started_) {
       c->started_ = true;
@@ -123,7 +140,6 @@ void World::forEachActive(std::uint8_t hook, F&& call) {
     }
     call(c);
   }
-  snapshot_.swap(snap);
 }
 
 // ---------------------------------------------------------------- active components

@@ -10,6 +10,7 @@
 //   5. objects queued for destruction are destroyed
 // Within a phase components run in creation order over a snapshot, so callbacks may create,
 // activate or destroy objects; destruction always waits for step 5.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -177,7 +178,11 @@ class World {
     std::uint8_t idle = 0;  // the component's empty hooks, copied here for a cheap pass
   };
   std::vector<ActiveEntry> activeList_;  // kept sorted by sequence
-  std::vector<Component*> snapshot_;
+  // Per pass (step, frame, late): the components that hear it, in sequence order, as of the
+  // components version passListsAt_; a pass walks its list while nothing has changed since.
+  std::array<std::vector<Component*>, 3> passLists_;
+  std::array<std::uint64_t, 3> passListsAt_{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+  std::array<bool, 3> passRunning_{};
   bool activeSorted_ = true;
   bool idleHooksLearnt_ = false;
   std::uint64_t componentsVersion_ = 0;  // a component found an empty hook since the last compaction

@@ -127,12 +127,13 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   // tests' rounding taken off), its half extents and cells then, and the versions of the grids
   // it looked into. One cache line.
   struct alignas(64) TestMemo {
+    std::uint64_t stamp = 0;
     float low[3] = {}, high[3] = {};
     Vec3 extents;
     CellRange cells;
-    std::uint64_t stamp = 0;
     bool valid = false;
   };
+  static_assert(sizeof(ProxyBox) == 64 && sizeof(TestMemo) == 64, "one cache line each");
   struct Pair {
     std::uint64_t seqA = 0, seqB = 0;  // the colliders' creation order, which orders the pairs
     std::uint32_t a = 0, b = 0;        // proxies; a's collider was made first

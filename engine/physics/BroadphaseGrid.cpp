@@ -78,14 +78,44 @@ void BroadphaseGrid::insert(std::uint32_t id, const CellRange& r) {
     for (int y = r.y0; y <= r.y1; ++y) at(x, y).push_back(id);
 }
 
+namespace {
+bool dropFrom(std::vector<std::uint32_t>& list, std::uint32_t id) {
+  auto it = std::find(list.begin(), list.end(), id);
+  if (it == list.end()) return false;
+  *it = list.back();
+  list.pop_back();
+  return true;
+}
+bool inRange(const CellRange& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+}  // namespace
+
+void BroadphaseGrid::move(std::uint32_t id, const CellRange& from, const CellRange& to) {
+  // A big box, an empty range or the hash map: out and in again.
+  if (isBig(from) || isBig(to) || from.empty() || to.empty() || !dense()) {
+    remove(id, from);
+    insert(id, to);
+    return;
+  }
+  occupied_.x0 = std::min(occupied_.x0, to.x0);
+  occupied_.y0 = std::min(occupied_.y0, to.y0);
+  occupied_.x1 = std::max(occupied_.x1, to.x1);
+  occupied_.y1 = std::max(occupied_.y1, to.y1);
+  reserveWindow(to);
+  if (!dense()) {  // the window would have grown too large: the cells went to the hash map
+    remove(id, from);
+    insert(id, to);
+    return;
+  }
+  for (int x = from.x0; x <= from.x1; ++x)
+    for (int y = from.y0; y <= from.y1; ++y)
+      if (!inRange(to, x, y)) dropFrom(at(x, y), id);
+  for (int x = to.x0; x <= to.x1; ++x)
+    for (int y = to.y0; y <= to.y1; ++y)
+      if (!inRange(from, x, y)) at(x, y).push_back(id);
+}
+
 void BroadphaseGrid::remove(std::uint32_t id, const CellRange& r) {
-  auto drop = [id](Cell& list) {
-    auto it = std::find(list.begin(), list.end(), id);
-    if (it == list.end()) return false;
-    *it = list.back();
-    list.pop_back();
-    return true;
-  };
+  auto drop = [id](Cell& list) { return dropFrom(list, id); };
   if (isBig(r)) {
     if (drop(big_)) --count_;
     return;

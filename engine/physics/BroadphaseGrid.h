@@ -58,6 +58,8 @@ class BroadphaseGrid {
   }
   void insert(std::uint32_t id, const CellRange& r);
   void remove(std::uint32_t id, const CellRange& r);
+  // From the cells of `from` to those of `to`: only the cells they do not share change.
+  void move(std::uint32_t id, const CellRange& from, const CellRange& to);
   std::size_t size() const { return count_; }
 
   // Every id listed in the cells of `r`, as f(id, cellX, cellY, big): an id comes once for each

@@ -213,8 +213,7 @@ void Physics::syncBounds() {
       BroadphaseGrid& g = *grids_[p.layer];
       const CellRange cells = g.rangeOf(p.box);
       if (!(cells == p.cells)) {
-        g.remove(id, p.cells);
-        g.insert(id, cells);
+        g.move(id, p.cells, cells);
         p.cells = cells;
       }
       ++layerVersions_[p.layer];

@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "engine/physics/BroadphaseGrid.h"
@@ -39,6 +42,42 @@ TEST(BroadphaseGrid, CellsOfABoxFollowTheFloorOfEachEdge) {
         ASSERT_EQ(r.x0, grid.cellOf(cx - hx));
         ASSERT_EQ(r.y1, grid.cellOf(cy + hy));
       }
+  }
+}
+
+// Boxes moved from cells to cells are listed exactly where boxes put there afresh are, whether
+// the old and new cells overlap, are apart, or one of them is big.
+TEST(BroadphaseGrid, MovedBoxesAreListedWhereTheyAreNow) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> cell(-6, 40), span(0, 3), far(0, 30);
+  auto randomRange = [&] {
+    const int x0 = cell(rng), y0 = cell(rng) / 8;
+    // Now and then wider than the grid lists cell by cell.
+    const int w = far(rng) == 0 ? 70 : span(rng);
+    return CellRange{x0, y0, x0 + w, y0 + span(rng)};
+  };
+  using Listing = std::set<std::tuple<std::uint32_t, int, int, bool>>;
+  auto listing = [](const BroadphaseGrid& g) {
+    Listing seen;
+    g.forEachIn({-20, -20, 120, 20}, [&](std::uint32_t id, int x, int y, bool big) { seen.insert({id, x, y, big}); });
+    return seen;
+  };
+  BroadphaseGrid moved(2.0f);
+  std::vector<CellRange> where(40);
+  for (std::uint32_t id = 0; id < where.size(); ++id) {
+    where[id] = randomRange();
+    moved.insert(id, where[id]);
+  }
+  for (int round = 0; round < 300; ++round) {
+    const std::uint32_t id = std::uint32_t(rng() % where.size());
+    CellRange to = randomRange();
+    if (round % 3 == 0) to = {where[id].x0 + 1, where[id].y0, where[id].x1 + 1, where[id].y1};  // one cell along
+    moved.move(id, where[id], to);
+    where[id] = to;
+    BroadphaseGrid fresh(2.0f);
+    for (std::uint32_t k = 0; k < where.size(); ++k) fresh.insert(k, where[k]);
+    ASSERT_EQ(listing(moved), listing(fresh)) << "round " << round;
+    ASSERT_EQ(moved.size(), where.size());
   }
 }
 

@@ -74,9 +74,7 @@ Vec3 SceneObject::position() const {
   return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
-void SceneObject::setPosition(Vec3 world) {
-  setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
-}
+void SceneObject::setPositionUnderParent(Vec3 world) { setLocalPosition(parent_->inverseTransformPoint(world)); }
 
 Quat SceneObject::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;

@@ -56,7 +56,10 @@ class SceneObject : public RefTarget {
   void setLocalEulerAngles(Vec3 d) { setLocalRotation(Quat::euler(d)); }
 
   Vec3 position() const;
-  void setPosition(Vec3 world);
+  void setPosition(Vec3 world) {
+    if (!parent_) setLocalPosition(world);  // a root's world position is its own one
+    else setPositionUnderParent(world);
+  }
   Quat rotation() const;
   void setRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -130,6 +133,7 @@ class SceneObject : public RefTarget {
     if (attached_ && world_) reportTransformChange();
   }
   void reportTransformChange();
+  void setPositionUnderParent(Vec3 world);
 
   // What moving an object reads and writes comes first, in the object's first two cache lines.
   bool activeSelf_ = true;

@@ -216,6 +216,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   std::vector<std::uint32_t> freePairs_;
   std::vector<std::uint32_t> order_;  // live pairs, sorted by creation order
   std::vector<std::uint32_t> added_;  // pairs begun in this step
+  std::vector<std::uint32_t> ended_;  // pairs ended in this step
 
   std::vector<Event> exits_, enters_;
   std::vector<Event> events_;

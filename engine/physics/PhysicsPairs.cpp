@@ -243,6 +243,7 @@ void Physics::beginPair(std::uint32_t p, std::uint32_t q) {
 void Physics::endPair(std::uint32_t id) {
   Pair& pr = pairs_[id];
   pr.ended = true;
+  ended_.push_back(id);
   if (pr.heard && pairsHeardAt_ == world_.componentsVersion()) --heardPairs_;
   auto unlink = [id](std::vector<Partner>& list) {
     for (auto& e : list)
@@ -280,13 +281,24 @@ void Physics::settlePairs() {
       if (!pr.ended && (boxes_[pr.a].collider->isDestroying() || boxes_[pr.b].collider->isDestroying())) endPair(id);
     }
   }
-  // Every ended pair left an exit behind.
-  if (!exits_.empty()) {
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < order_.size(); ++r) {
-      const std::uint32_t id = order_[r];
-      if (pairs_[id].ended) freePairs_.push_back(id);
-      else order_[w++] = id;
+  auto less = [this](std::uint32_t x, std::uint32_t y) { return pairLess(x, y); };
+  if (!ended_.empty()) {
+    // The few ended pairs are found by a binary search each (those begun in this step are not
+    // in the list yet) and the list closes up over them in one pass.
+    std::vector<std::uint32_t>& at = scratchIds_;
+    at.clear();
+    for (std::uint32_t id : ended_) {
+      const auto it = std::lower_bound(order_.begin(), order_.end(), id, less);
+      if (it == order_.end() || *it != id) continue;
+      at.push_back(std::uint32_t(it - order_.begin()));
+      freePairs_.push_back(id);
+    }
+    ended_.clear();
+    std::sort(at.begin(), at.end());
+    std::size_t w = at.empty() ? order_.size() : at[0];
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      const std::size_t end = k + 1 < at.size() ? at[k + 1] : order_.size();
+      for (std::size_t r = at[k] + 1; r < end; ++r) order_[w++] = order_[r];
     }
     order_.resize(w);
   }
@@ -297,7 +309,6 @@ void Physics::settlePairs() {
     else added_[k++] = id;
   }
   added_.resize(k);
-  auto less = [this](std::uint32_t x, std::uint32_t y) { return pairLess(x, y); };
   std::sort(added_.begin(), added_.end(), less);
   // The few new pairs go in from the last: each is placed by a binary search among the old
   // pairs before it, and the old pairs after it move up by the number of new ones still to come.

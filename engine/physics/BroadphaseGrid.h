@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct CellRange {
     return empty() ? 0 : (std::int64_t(x1) - x0 + 1) * (std::int64_t(y1) - y0 + 1);
   }
   bool contains(const CellRange& o) const { return o.x0 >= x0 && o.x1 <= x1 && o.y0 >= y0 && o.y1 <= y1; }
-  bool operator==(const CellRange&) const = default;
+  // All four at once: a box's cells are compared with its last ones in every step.
+  bool operator==(const CellRange& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
 
 class BroadphaseGrid {

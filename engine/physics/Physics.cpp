@@ -281,15 +281,15 @@ void Physics::physicsStep(World&) {
   if (world_.componentsVersion() != pairsHeardAt_) {
     pairsHeardAt_ = world_.componentsVersion();
     heardPairs_ = 0;
-    for (std::uint32_t id : order_) {
-      Pair& pr = pairs_[id];
+    for (const Ordered& o : order_) {
+      Pair& pr = pairs_[o.pair];
       pr.heard = staysHeard(pr.a) || staysHeard(pr.b);
       heardPairs_ += pr.heard;
     }
   }
   if (heardPairs_ == 0) return;
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    const Pair pr = pairs_[order_[i]];
+    const Pair pr = pairs_[order_[i].pair];
     if (!staysHeard(pr.a) && !staysHeard(pr.b)) continue;
     Collider* a = proxies_[pr.a].collider.get();
     Collider* b = proxies_[pr.b].collider.get();

@@ -214,7 +214,15 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
 
   std::vector<Pair> pairs_;
   std::vector<std::uint32_t> freePairs_;
-  std::vector<std::uint32_t> order_;  // live pairs, sorted by creation order
+  // The live pairs, sorted by their colliders' creation order, which each entry carries so that
+  // finding a place in the list reads only the list.
+  struct Ordered {
+    std::uint64_t seqA, seqB;
+    std::uint32_t pair;
+    bool operator<(const Ordered& o) const { return seqA != o.seqA ? seqA < o.seqA : seqB < o.seqB; }
+  };
+  Ordered ordered(std::uint32_t pair) const { return {pairs_[pair].seqA, pairs_[pair].seqB, pair}; }
+  std::vector<Ordered> order_;
   std::vector<std::uint32_t> added_;  // pairs begun in this step
   std::vector<std::uint32_t> ended_;  // pairs ended in this step
 

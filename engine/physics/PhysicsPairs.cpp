@@ -276,20 +276,20 @@ void Physics::settlePairs() {
   // Only a destroy call queues a collider: the pairs are looked through after one.
   if (world_.destroyRequests() != destroyRequestsSeen_) {
     destroyRequestsSeen_ = world_.destroyRequests();
-    for (std::uint32_t id : order_) {
-      const Pair& pr = pairs_[id];
-      if (!pr.ended && (boxes_[pr.a].collider->isDestroying() || boxes_[pr.b].collider->isDestroying())) endPair(id);
+    for (const Ordered& o : order_) {
+      const Pair& pr = pairs_[o.pair];
+      if (!pr.ended && (boxes_[pr.a].collider->isDestroying() || boxes_[pr.b].collider->isDestroying()))
+        endPair(o.pair);
     }
   }
-  auto less = [this](std::uint32_t x, std::uint32_t y) { return pairLess(x, y); };
   if (!ended_.empty()) {
     // The few ended pairs are found by a binary search each (those begun in this step are not
     // in the list yet) and the list closes up over them in one pass.
     std::vector<std::uint32_t>& at = scratchIds_;
     at.clear();
     for (std::uint32_t id : ended_) {
-      const auto it = std::lower_bound(order_.begin(), order_.end(), id, less);
-      if (it == order_.end() || *it != id) continue;
+      const auto it = std::lower_bound(order_.begin(), order_.end(), ordered(id));
+      if (it == order_.end() || it->pair != id) continue;
       at.push_back(std::uint32_t(it - order_.begin()));
       freePairs_.push_back(id);
     }
@@ -309,16 +309,16 @@ void Physics::settlePairs() {
     else added_[k++] = id;
   }
   added_.resize(k);
-  std::sort(added_.begin(), added_.end(), less);
+  std::sort(added_.begin(), added_.end(), [this](std::uint32_t x, std::uint32_t y) { return pairLess(x, y); });
   // The few new pairs go in from the last: each is placed by a binary search among the old
   // pairs before it, and the old pairs after it move up by the number of new ones still to come.
   std::size_t end = order_.size();
   order_.resize(end + k);
   for (std::size_t i = k; i-- > 0;) {
-    const std::uint32_t id = added_[i];
-    const std::size_t at = std::size_t(std::upper_bound(order_.begin(), order_.begin() + end, id, less) - order_.begin());
+    const Ordered entry = ordered(added_[i]);
+    const std::size_t at = std::size_t(std::upper_bound(order_.begin(), order_.begin() + end, entry) - order_.begin());
     std::move_backward(order_.begin() + at, order_.begin() + end, order_.begin() + end + i + 1);
-    order_[at + i] = id;
+    order_[at + i] = entry;
     end = at;
   }
   added_.clear();

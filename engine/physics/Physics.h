@@ -142,6 +142,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   };
   struct Event {
     TriggerDispatch::Kind kind;
+    std::uint64_t seqA, seqB;  // the pair's order, so that sorting reads only the events
     Ref<Collider> a, b;
   };
 

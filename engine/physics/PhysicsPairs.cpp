@@ -237,7 +237,7 @@ void Physics::beginPair(std::uint32_t p, std::uint32_t q) {
   proxies_[p].partners.push_back({q, id});
   proxies_[q].partners.push_back({p, id});
   added_.push_back(id);
-  enters_.push_back({TriggerDispatch::Kind::Enter, proxies_[p].collider, proxies_[q].collider});
+  enters_.push_back({TriggerDispatch::Kind::Enter, pr.seqA, pr.seqB, proxies_[p].collider, proxies_[q].collider});
 }
 
 void Physics::endPair(std::uint32_t id) {
@@ -255,7 +255,7 @@ void Physics::endPair(std::uint32_t id) {
   };
   unlink(proxies_[pr.a].partners);
   unlink(proxies_[pr.b].partners);
-  exits_.push_back({TriggerDispatch::Kind::Exit, proxies_[pr.a].collider, proxies_[pr.b].collider});
+  exits_.push_back({TriggerDispatch::Kind::Exit, pr.seqA, pr.seqB, proxies_[pr.a].collider, proxies_[pr.b].collider});
 }
 
 bool Physics::pairLess(std::uint32_t x, std::uint32_t y) const {
@@ -264,10 +264,8 @@ bool Physics::pairLess(std::uint32_t x, std::uint32_t y) const {
 }
 
 void Physics::sortEvents(std::vector<Event>& events) const {
-  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
-    const std::uint64_t a0 = x.a->sequence(), b0 = y.a->sequence();
-    return a0 != b0 ? a0 < b0 : x.b->sequence() < y.b->sequence();
-  });
+  std::sort(events.begin(), events.end(),
+            [](const Event& x, const Event& y) { return x.seqA != y.seqA ? x.seqA < y.seqA : x.seqB < y.seqB; });
 }
 
 // Ends the pairs of colliders queued for destruction (they are disabled only at the end of the

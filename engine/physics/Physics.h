@@ -189,7 +189,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   std::uint64_t pairsHeardAt_ = ~std::uint64_t{0};
   std::uint64_t destroyRequestsSeen_ = 0;    // the world's count when the pairs were last settled
   std::uint64_t destroyRequestsSynced_ = 0;  // ... and when the boxes were last read
-  // Per layer: counts every change of a box listed in its grid (listed, moved, changed, removed).
+  // Per layer: goes up whenever a box listed in its grid has changed (listed, moved, changed or
+  // removed) since it last went up.
   std::array<std::uint64_t, kLayerCount> layerVersions_{};
   // Per layer: its version at the last step's tests, for how many steps in a row it has stayed
   // so, and its packed copy once it has stayed so for kSteadySteps.

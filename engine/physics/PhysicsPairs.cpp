@@ -95,37 +95,6 @@ std::uint64_t Physics::gridStamp(int layer) const {
   return stamp;
 }
 
-// A box that only moved since its last full test keeps its pairs without a test when nothing it
-// was tested against changed (the same extents, cells among those it looked into, no change in
-// the grids it looked into) and its centre lies within the room that test left (the tests'
-// rounding already taken off): then every test would come out as it did. What the box itself
-// says is asked as soon as its box is read; whether the grids changed, once all boxes are read,
-// from the stamp kept for it (detect).
-void Physics::queuePairs(std::uint32_t id) {
-  ProxyBox& b = boxes_[id];
-  if (b.pairsDirty) return;
-  const TestMemo& m = memos_[id];
-  const Vec3 &c = b.box.center, &e = b.box.extents;
-  // All of it asked at once, without a branch for each part.
-  const bool inCells = (m.cells.x0 <= b.cells.x0) & (b.cells.x1 <= m.cells.x1) & (m.cells.y0 <= b.cells.y0) &
-                       (b.cells.y1 <= m.cells.y1);
-  const bool sameExtents = (e.x == m.extents.x) & (e.y == m.extents.y) & (e.z == m.extents.z);
-  const bool inRoom = (m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) &
-                      (m.low[2] < c.z) & (c.z < m.high[2]);
-  if (m.valid & b.listed & inCells & sameExtents & inRoom) {
-    keptIfSteady_.push_back({m.stamp, id, b.layer});
-    return;
-  }
-  queueTest(id);
-}
-
-void Physics::queueTest(std::uint32_t id) {
-  ProxyBox& b = boxes_[id];
-  if (b.pairsDirty) return;
-  b.pairsDirty = true;
-  pairsDirty_.push_back(id);
-}
-
 void Physics::updatePairs(std::uint32_t id) {
   Proxy& p = proxies_[id];
   const ProxyBox& pb = boxes_[id];

@@ -83,6 +83,8 @@ class World {
   // Counts the calls of destroy that queued something: whoever keeps state about components can
   // look for those queued only when this has changed.
   std::uint64_t destroyRequests() const { return destroyRequests_; }
+  // Whether anything waits in the queue for destruction at the end of the frame.
+  bool destructionQueued() const { return !destroyQueue_.empty() || !destroyComponentQueue_.empty(); }
   // Moves a root object into the scene that survives every load.
   void keepAlive(SceneObject* object);
   // First active object with this name (or '/'-separated path of names) in the loaded scenes.

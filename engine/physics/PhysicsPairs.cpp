@@ -72,19 +72,17 @@ bool narrowRoom(const Bounds& a, const Bounds& b, const double pace[3], double l
 }
 
 double magnitude(const Vec3& v) {
-  return std::max({std::fabs(double(v.x)), std::fabs(double(v.y)), std::fabs(double(v.z))});
+  return double(std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)));
 }
 
-// The nearest float at or above / at or below v.
+// The nearest float at or above / at or below v (finite: the room is always bounded).
 float floatAtLeast(double v) {
-  float f = float(v);
-  if (double(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-  return f;
+  const float f = float(v);
+  return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 float floatAtMost(double v) {
-  float f = float(v);
-  if (double(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-  return f;
+  const float f = float(v);
+  return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
 }
 }  // namespace
 
@@ -160,6 +158,9 @@ void Physics::updatePairs(std::uint32_t id) {
     }
   }
   if (found.empty() && p.partners.empty()) return;
+  // A collider queued for destruction makes no new pair (settlePairs ends its old ones); with
+  // nothing queued, no collider's flags need to be read for it.
+  const bool queued = world_.destructionQueued();
   if (found.size() <= kFewPairs && p.partners.size() <= kFewPairs) {
     // A handful on each side (the usual case): compared directly, without marks.
     for (std::size_t i = p.partners.size(); i-- > 0;) {
@@ -169,7 +170,7 @@ void Physics::updatePairs(std::uint32_t id) {
     for (std::uint32_t qid : found) {
       bool paired = false;
       for (const Partner& e : p.partners) paired |= e.other == qid;
-      if (!paired && !boxes_[qid].collider->isDestroying()) beginPair(id, qid);
+      if (!paired && !(queued && boxes_[qid].collider->isDestroying())) beginPair(id, qid);
     }
     return;
   }
@@ -182,9 +183,8 @@ void Physics::updatePairs(std::uint32_t id) {
     if (marks_[e.other] == inSet) marks_[e.other] = kept;
     else endPair(e.pair);
   }
-  // A collider queued for destruction makes no new pair; settlePairs ends its old ones.
   for (std::uint32_t qid : found)
-    if (marks_[qid] == inSet && !boxes_[qid].collider->isDestroying()) beginPair(id, qid);
+    if (marks_[qid] == inSet && !(queued && boxes_[qid].collider->isDestroying())) beginPair(id, qid);
 }
 
 void Physics::beginPair(std::uint32_t p, std::uint32_t q) {

@@ -6,9 +6,15 @@
 
 namespace qp {
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
  public:
-  Bounds bounds() const override;
+  // Inline: the collision world reads it for every moved box, knowing the class.
+  Bounds bounds() const override {
+    const SceneObject* o = object();
+    // A root's world transform is its own one.
+    if (!o->parent()) return worldBox(o->localPosition(), o->localRotation(), o->localScale(), center_, size_);
+    return worldBox(o->position(), o->rotation(), o->lossyScale(), center_, size_);
+  }
 
   Vec3 center() const { return center_; }
   void setCenter(Vec3 c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace qp {
@@ -108,6 +109,7 @@ std::uint32_t Physics::proxyFor(Collider& c) {
   p.seq = c.sequence();
   ProxyBox& b = boxes_[id];
   b.collider = &c;
+  b.plainBox = dynamic_cast<BoxCollider*>(&c) != nullptr;
   b.object = object;
   // First in the object's chain: the object keeps its first record in its watcher slot.
   b.nextOnObject = object->watcherSlot();
@@ -135,6 +137,10 @@ void Physics::freeProxy(std::uint32_t id) {
   memos_[id] = TestMemo{};
   heard_[id] = -1;
   freeProxies_.push_back(id);
+}
+
+Bounds Physics::boundsOf(const ProxyBox& b) {
+  return b.plainBox ? static_cast<const BoxCollider*>(b.collider)->BoxCollider::bounds() : b.collider->bounds();
 }
 
 void Physics::markDirty(std::uint32_t id) {
@@ -171,7 +177,7 @@ void Physics::transformChanged(SceneObject& object) {
     for (std::uint32_t id = object.watcherSlot(); id != kNone; id = boxes_[id].nextOnObject) {
       ProxyBox& b = boxes_[id];
       if (b.listed && (!b.dirty || b.moved)) {
-        b.box = b.collider->bounds();
+        b.box = boundsOf(b);
         b.moved = true;
       }
       markDirty(id);
@@ -257,7 +263,7 @@ void Physics::syncBounds() {
     const Collider* c = p.collider;
     const bool live = c->isAlive() && c->isActiveAndEnabled() && !c->isDestroying();
     if (live) {
-      const Bounds box = c->bounds();
+      const Bounds box = boundsOf(p);
       const int layer = c->layer();
       BroadphaseGrid& g = grid(layer);
       const CellRange cells = g.rangeOf(box);

@@ -113,6 +113,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     bool listed : 1 = false;      // in its layer's grid
     bool dirty : 1 = false;       // box to be read again
     bool pairsDirty : 1 = false;  // pairs to be tested again
+    bool plainBox : 1 = false;    // the collider is a BoxCollider, whose bounds() can be inlined
     bool moved : 1 = false;       // dirty only by moving, and `box` already read again
   };
   struct Proxy {
@@ -147,6 +148,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   };
 
   std::uint32_t proxyFor(Collider& c);
+  static Bounds boundsOf(const ProxyBox& b);
   void markDirty(std::uint32_t id);
   void markObject(const SceneObject& object);
   void consumeMoves();

@@ -223,7 +223,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   struct Ordered {
     std::uint64_t seqA, seqB;
     std::uint32_t pair;
-    bool operator<(const Ordered& o) const { return seqA != o.seqA ? seqA < o.seqA : seqB < o.seqB; }
+    // Without a branch: the list is searched with binary searches whose turns are unpredictable.
+    bool operator<(const Ordered& o) const { return (seqA < o.seqA) | ((seqA == o.seqA) & (seqB < o.seqB)); }
   };
   Ordered ordered(std::uint32_t pair) const { return {pairs_[pair].seqA, pairs_[pair].seqB, pair}; }
   std::vector<Ordered> order_;

@@ -75,6 +75,22 @@ double magnitude(const Vec3& v) {
   return double(std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)));
 }
 
+// The first place in the sorted [first, first + n) whose entry is not before `x` (lower bound)
+// or is after it (upper bound, `upper`), halving without a branch on the comparisons.
+template <class T>
+std::size_t boundIn(const T* first, std::size_t n, const T& x, bool upper) {
+  if (n == 0) return 0;
+  const T* base = first;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    const bool before = upper ? !(x < base[half - 1]) : base[half - 1] < x;
+    base = before ? base + half : base;
+    n -= half;
+  }
+  const bool before = upper ? !(x < *base) : *base < x;
+  return std::size_t(base - first) + before;
+}
+
 // The nearest float at or above / at or below v (finite: the room is always bounded).
 float floatAtLeast(double v) {
   const float f = float(v);
@@ -255,9 +271,9 @@ void Physics::settlePairs() {
     std::vector<std::uint32_t>& at = scratchIds_;
     at.clear();
     for (std::uint32_t id : ended_) {
-      const auto it = std::lower_bound(order_.begin(), order_.end(), ordered(id));
-      if (it == order_.end() || it->pair != id) continue;
-      at.push_back(std::uint32_t(it - order_.begin()));
+      const std::size_t i = boundIn(order_.data(), order_.size(), ordered(id), false);
+      if (i == order_.size() || order_[i].pair != id) continue;
+      at.push_back(std::uint32_t(i));
       freePairs_.push_back(id);
     }
     ended_.clear();
@@ -283,7 +299,7 @@ void Physics::settlePairs() {
   order_.resize(end + k);
   for (std::size_t i = k; i-- > 0;) {
     const Ordered entry = ordered(added_[i]);
-    const std::size_t at = std::size_t(std::upper_bound(order_.begin(), order_.begin() + end, entry) - order_.begin());
+    const std::size_t at = boundIn(order_.data(), end, entry, true);
     std::move_backward(order_.begin() + at, order_.begin() + end, order_.begin() + end + i + 1);
     order_[at + i] = entry;
     end = at;

@@ -3,6 +3,8 @@
 // them, set beside an all-pairs test of the same boxes, and each box's overlap count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,16 +18,41 @@ namespace qp::test {
 // (mine, other) for every pair a collider is in, from each side.
 using Pairs = std::set<std::pair<const Collider*, const Collider*>>;
 
-// Keeps the pairs its collider is in, as the enter and exit events tell them.
+// The pairs whose stays came, as (first made, second made) by the colliders' creation order, in
+// the order they came.
+using StayOrder = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// Keeps the pairs its collider is in, as the enter and exit events tell them, and, if given a
+// list, the stays it hears.
 class PairLog : public Component {
  public:
   Pairs* pairs = nullptr;
   const Collider* mine = nullptr;
+  StayOrder* stays = nullptr;
 
  protected:
   void onTriggerEnter(Collider& o) override { EXPECT_TRUE(pairs->insert({mine, &o}).second); }
   void onTriggerExit(Collider& o) override { EXPECT_EQ(pairs->erase({mine, &o}), 1u); }
+  void onTriggerStay(Collider& o) override {
+    if (!stays) return;
+    const std::uint64_t a = mine->sequence(), b = o.sequence();
+    stays->push_back({std::min(a, b), std::max(a, b)});
+  }
 };
+
+// The stays of a step came one pair after the other (both sides of a pair together), pairs in
+// creation order, each present pair once.
+inline ::testing::AssertionResult staysInPairOrder(const StayOrder& stays, std::size_t pairs) {
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < stays.size(); ++i) {
+    if (i > 0 && stays[i] < stays[i - 1])
+      return ::testing::AssertionFailure() << "stay " << i << " comes before the one it follows";
+    distinct += i == 0 || stays[i] != stays[i - 1];
+  }
+  if (distinct != pairs)
+    return ::testing::AssertionFailure() << "stays for " << distinct << " pairs, " << pairs << " pairs present";
+  return ::testing::AssertionSuccess();
+}
 
 // Every pair of the boxes by testing each against each.
 inline Pairs allPairs(Physics& physics, const std::vector<BoxCollider*>& boxes) {
@@ -49,6 +76,9 @@ inline ::testing::AssertionResult matchesAllPairs(Physics& physics, const Pairs&
   const Pairs expected = allPairs(physics, boxes);
   if (fromEvents != expected)
     return ::testing::AssertionFailure() << "the events tell " << fromEvents.size() / 2 << " pairs, a test of all finds "
+                                         << expected.size() / 2;
+  if (physics.pairCount() != expected.size() / 2)
+    return ::testing::AssertionFailure() << "the world keeps " << physics.pairCount() << " pairs, a test of all finds "
                                          << expected.size() / 2;
   for (BoxCollider* b : boxes) {
     std::size_t n = 0;

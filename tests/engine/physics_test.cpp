@@ -625,12 +625,15 @@ TEST(Physics, IncrementalPairsMatchAnAllPairsTest) {
     objects.push_back(o);
     boxes.push_back(b);
   }
-  // Pairs as the events tell them, from each side: enter adds (mine, other), exit removes it.
+  // Pairs as the events tell them, from each side: enter adds (mine, other), exit removes it;
+  // and the order of the stays.
   Pairs fromEvents;
+  StayOrder stays;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     auto* c = objects[i]->addComponent<PairLog>();
     c->pairs = &fromEvents;
     c->mine = boxes[i];
+    c->stays = &stays;
   }
   for (int step = 0; step < 300; ++step) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -648,8 +651,10 @@ TEST(Physics, IncrementalPairsMatchAnAllPairsTest) {
       else if (r < 0.322f) boxes[i]->setTrigger(!boxes[i]->isTrigger());
     }
     if (step == 150) physics.setCellSize(0.75f);
+    stays.clear();
     world.frame(0.02);
     ASSERT_TRUE(matchesAllPairs(physics, fromEvents, boxes)) << "step " << step;
+    ASSERT_TRUE(staysInPairOrder(stays, physics.pairCount())) << "step " << step;
   }
   EXPECT_GT(physics.pairCount(), 0u);
 }

@@ -250,8 +250,8 @@ void Physics::syncBounds() {
     if (p.moved && !destroyRequested) {
       p.moved = false;
       BroadphaseGrid& g = *grids_[p.layer];
-      const CellRange cells = g.rangeOf(p.box);
-      if (!(cells == p.cells)) {
+      if (!g.reachesOnly(p.box, p.cells)) {
+        const CellRange cells = g.rangeOf(p.box);
         g.move(id, p.cells, cells);
         p.cells = cells;
       }

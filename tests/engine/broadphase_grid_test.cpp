@@ -41,6 +41,9 @@ TEST(BroadphaseGrid, CellsOfABoxFollowTheFloorOfEachEdge) {
         ASSERT_EQ(r, want) << "size " << size << ", centre " << cx << ", half " << hx;
         ASSERT_EQ(r.x0, grid.cellOf(cx - hx));
         ASSERT_EQ(r.y1, grid.cellOf(cy + hy));
+        ASSERT_TRUE(grid.reachesOnly(box, r));
+        for (CellRange other : {CellRange{r.x0 - 1, r.y0, r.x1, r.y1}, CellRange{r.x0, r.y0, r.x1, r.y1 + 1}})
+          ASSERT_FALSE(grid.reachesOnly(box, other)) << "size " << size << ", centre " << cx << ", half " << hx;
       }
   }
 }

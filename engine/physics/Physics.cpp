@@ -328,6 +328,7 @@ void Physics::physicsStep(World&) {
     }
   }
   if (heardPairs_ == 0) return;
+  sortPairs();
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const Pair pr = pairs_[order_[i].pair];
     if (!staysHeard(pr.a) && !staysHeard(pr.b)) continue;

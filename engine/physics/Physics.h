@@ -138,6 +138,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   struct Pair {
     std::uint64_t seqA = 0, seqB = 0;  // the colliders' creation order, which orders the pairs
     std::uint32_t a = 0, b = 0;        // proxies; a's collider was made first
+    std::uint32_t at = 0;              // its place in order_, once listed there
+    bool listed = false;
     bool ended = false;
     bool heard = false;  // some component of either object hears stays (as of pairsHeardAt_)
   };
@@ -164,8 +166,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void beginPair(std::uint32_t p, std::uint32_t q);
   void endPair(std::uint32_t pair);
   void settlePairs();
+  void sortPairs();
   void freeProxy(std::uint32_t id);
-  bool pairLess(std::uint32_t x, std::uint32_t y) const;
   void sortEvents(std::vector<Event>& events) const;
   BroadphaseGrid& grid(int layer) { return grids_[layer] ? *grids_[layer] : makeGrid(layer); }
   BroadphaseGrid& makeGrid(int layer);
@@ -218,16 +220,16 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
 
   std::vector<Pair> pairs_;
   std::vector<std::uint32_t> freePairs_;
-  // The live pairs, sorted by their colliders' creation order, which each entry carries so that
-  // finding a place in the list reads only the list.
+  // The live pairs, in their colliders' creation order whenever orderSorted_ (see settlePairs);
+  // each entry carries that order, so that sorting reads only the list.
   struct Ordered {
     std::uint64_t seqA, seqB;
     std::uint32_t pair;
-    // Without a branch: the list is searched with binary searches whose turns are unpredictable.
     bool operator<(const Ordered& o) const { return (seqA < o.seqA) | ((seqA == o.seqA) & (seqB < o.seqB)); }
   };
   Ordered ordered(std::uint32_t pair) const { return {pairs_[pair].seqA, pairs_[pair].seqB, pair}; }
   std::vector<Ordered> order_;
+  bool orderSorted_ = true;
   std::vector<std::uint32_t> added_;  // pairs begun in this step
   std::vector<std::uint32_t> ended_;  // pairs ended in this step
 

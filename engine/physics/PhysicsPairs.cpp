@@ -75,22 +75,6 @@ double magnitude(const Vec3& v) {
   return double(std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)));
 }
 
-// The first place in the sorted [first, first + n) whose entry is not before `x` (lower bound)
-// or is after it (upper bound, `upper`), halving without a branch on the comparisons.
-template <class T>
-std::size_t boundIn(const T* first, std::size_t n, const T& x, bool upper) {
-  if (n == 0) return 0;
-  const T* base = first;
-  while (n > 1) {
-    const std::size_t half = n / 2;
-    const bool before = upper ? !(x < base[half - 1]) : base[half - 1] < x;
-    base = before ? base + half : base;
-    n -= half;
-  }
-  const bool before = upper ? !(x < *base) : *base < x;
-  return std::size_t(base - first) + before;
-}
-
 // The nearest float at or above / at or below v (finite: the room is always bounded).
 float floatAtLeast(double v) {
   const float f = float(v);
@@ -214,7 +198,11 @@ void Physics::beginPair(std::uint32_t p, std::uint32_t q) {
     pairs_.emplace_back();
   }
   Pair& pr = pairs_[id];
-  pr = {proxies_[p].seq, proxies_[q].seq, p, q, false, false};
+  pr = Pair{};
+  pr.seqA = proxies_[p].seq;
+  pr.seqB = proxies_[q].seq;
+  pr.a = p;
+  pr.b = q;
   if (pairsHeardAt_ == world_.componentsVersion()) {
     pr.heard = staysHeard(p) || staysHeard(q);
     heardPairs_ += pr.heard;
@@ -243,18 +231,15 @@ void Physics::endPair(std::uint32_t id) {
   exits_.push_back({TriggerDispatch::Kind::Exit, pr.seqA, pr.seqB, proxies_[pr.a].collider, proxies_[pr.b].collider});
 }
 
-bool Physics::pairLess(std::uint32_t x, std::uint32_t y) const {
-  const Pair &a = pairs_[x], &b = pairs_[y];
-  return a.seqA != b.seqA ? a.seqA < b.seqA : a.seqB < b.seqB;
-}
-
 void Physics::sortEvents(std::vector<Event>& events) const {
   std::sort(events.begin(), events.end(),
             [](const Event& x, const Event& y) { return x.seqA != y.seqA ? x.seqA < y.seqA : x.seqB < y.seqB; });
 }
 
 // Ends the pairs of colliders queued for destruction (they are disabled only at the end of the
-// frame), drops ended pairs and merges the new ones in, keeping the list in creation order.
+// frame), takes ended pairs out of the list and puts the new ones in. The list is kept in
+// creation order only when the stays need it (sortPairs): taking a pair out moves the last one
+// into its place, a new pair goes to the end.
 void Physics::settlePairs() {
   // Only a destroy call queues a collider: the pairs are looked through after one.
   if (world_.destroyRequests() != destroyRequestsSeen_) {
@@ -265,46 +250,39 @@ void Physics::settlePairs() {
         endPair(o.pair);
     }
   }
-  if (!ended_.empty()) {
-    // The few ended pairs are found by a binary search each (those begun in this step are not
-    // in the list yet) and the list closes up over them in one pass.
-    std::vector<std::uint32_t>& at = scratchIds_;
-    at.clear();
-    for (std::uint32_t id : ended_) {
-      const std::size_t i = boundIn(order_.data(), order_.size(), ordered(id), false);
-      if (i == order_.size() || order_[i].pair != id) continue;
-      at.push_back(std::uint32_t(i));
-      freePairs_.push_back(id);
+  for (std::uint32_t id : ended_) {
+    Pair& pr = pairs_[id];
+    if (!pr.listed) continue;  // begun in this step: not in the list yet
+    const std::uint32_t at = pr.at;
+    if (at + 1 != order_.size()) {
+      order_[at] = order_.back();
+      pairs_[order_[at].pair].at = at;
+      orderSorted_ = false;
     }
-    ended_.clear();
-    std::sort(at.begin(), at.end());
-    std::size_t w = at.empty() ? order_.size() : at[0];
-    for (std::size_t k = 0; k < at.size(); ++k) {
-      const std::size_t end = k + 1 < at.size() ? at[k + 1] : order_.size();
-      for (std::size_t r = at[k] + 1; r < end; ++r) order_[w++] = order_[r];
-    }
-    order_.resize(w);
+    order_.pop_back();
+    freePairs_.push_back(id);
   }
-  if (added_.empty()) return;
-  std::size_t k = 0;
+  ended_.clear();
   for (std::uint32_t id : added_) {
-    if (pairs_[id].ended) freePairs_.push_back(id);
-    else added_[k++] = id;
-  }
-  added_.resize(k);
-  std::sort(added_.begin(), added_.end(), [this](std::uint32_t x, std::uint32_t y) { return pairLess(x, y); });
-  // The few new pairs go in from the last: each is placed by a binary search among the old
-  // pairs before it, and the old pairs after it move up by the number of new ones still to come.
-  std::size_t end = order_.size();
-  order_.resize(end + k);
-  for (std::size_t i = k; i-- > 0;) {
-    const Ordered entry = ordered(added_[i]);
-    const std::size_t at = boundIn(order_.data(), end, entry, true);
-    std::move_backward(order_.begin() + at, order_.begin() + end, order_.begin() + end + i + 1);
-    order_[at + i] = entry;
-    end = at;
+    Pair& pr = pairs_[id];
+    if (pr.ended) {
+      freePairs_.push_back(id);
+      continue;
+    }
+    pr.listed = true;
+    pr.at = std::uint32_t(order_.size());
+    order_.push_back(ordered(id));
+    if (order_.size() > 1 && order_.back() < order_[order_.size() - 2]) orderSorted_ = false;
   }
   added_.clear();
+}
+
+// Puts the list of pairs in creation order, for the stays.
+void Physics::sortPairs() {
+  if (orderSorted_) return;
+  std::sort(order_.begin(), order_.end());
+  for (std::uint32_t i = 0; i < order_.size(); ++i) pairs_[order_[i].pair].at = i;
+  orderSorted_ = true;
 }
 
 }  // namespace qp

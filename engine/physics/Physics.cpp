@@ -100,7 +100,7 @@ std::uint32_t Physics::proxyFor(Collider& c) {
     memos_.emplace_back();
     testedAt_.emplace_back();
     marks_.push_back(0);
-    heard_.push_back(-1);
+    heard_.push_back(kHeardUnknown);
   }
   SceneObject* object = c.object();
   Proxy& p = proxies_[id];
@@ -135,7 +135,7 @@ void Physics::freeProxy(std::uint32_t id) {
   proxies_[id] = Proxy{};
   boxes_[id] = ProxyBox{};
   memos_[id] = TestMemo{};
-  heard_[id] = -1;
+  heard_[id] = kHeardUnknown;
   freeProxies_.push_back(id);
 }
 
@@ -297,13 +297,11 @@ void Physics::syncBounds() {
 // Whether a collider's object has a component that hears stays, cached until the world's
 // components change: most pairs in a crowded house are heard by nobody.
 bool Physics::staysHeard(std::uint32_t id) {
-  if (world_.componentsVersion() != heardAt_) {
-    heardAt_ = world_.componentsVersion();
-    std::fill(heard_.begin(), heard_.end(), std::int8_t(-1));
-  }
-  std::int8_t& h = heard_[id];
-  if (h < 0) h = TriggerDispatch::hearsStays(*proxies_[id].collider->object()) ? 1 : 0;
-  return h != 0;
+  // The answer in the lowest bit, the version it holds for above it.
+  const std::uint64_t version = world_.componentsVersion();
+  std::uint64_t& h = heard_[id];
+  if (h >> 1 != version) h = version << 1 | (TriggerDispatch::hearsStays(*proxies_[id].collider->object()) ? 1 : 0);
+  return (h & 1) != 0;
 }
 
 void Physics::physicsStep(World&) {

@@ -138,7 +138,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   struct Pair {
     std::uint64_t seqA = 0, seqB = 0;  // the colliders' creation order, which orders the pairs
     std::uint32_t a = 0, b = 0;        // proxies; a's collider was made first
-    std::uint32_t at = 0;              // its place in order_, once listed there
+    std::uint32_t at = 0;              // its place in order_, once listed there (unless keptSorted_)
     bool listed = false;
     bool ended = false;
     bool heard = false;  // some component of either object hears stays (as of pairsHeardAt_)
@@ -166,6 +166,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void beginPair(std::uint32_t p, std::uint32_t q);
   void endPair(std::uint32_t pair);
   void settlePairs();
+  void settleSorted();
+  void settleUnsorted();
   void sortPairs();
   void freeProxy(std::uint32_t id);
   void sortEvents(std::vector<Event>& events) const;
@@ -184,10 +186,10 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   std::vector<TestMemo> memos_;       // by proxy, as proxies_
   std::vector<std::uint64_t> marks_;  // by proxy: query stamps
   std::vector<Vec3> testedAt_;        // by proxy: the centre at its last full test
-  // By proxy: whether some component of its object hears stays (-1: not known), as of the
-  // world's components version heardAt_.
-  std::vector<std::int8_t> heard_;
-  std::uint64_t heardAt_ = ~std::uint64_t{0};
+  // By proxy: whether some component of its object hears stays, and the world's components
+  // version that answer holds for (see staysHeard).
+  static constexpr std::uint64_t kHeardUnknown = ~std::uint64_t{0};
+  std::vector<std::uint64_t> heard_;
   // How many pairs are heard, as of the world's components version pairsHeardAt_.
   std::size_t heardPairs_ = 0;
   std::uint64_t pairsHeardAt_ = ~std::uint64_t{0};
@@ -229,7 +231,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   };
   Ordered ordered(std::uint32_t pair) const { return {pairs_[pair].seqA, pairs_[pair].seqB, pair}; }
   std::vector<Ordered> order_;
-  bool orderSorted_ = true;
+  bool orderSorted_ = true;  // in creation order now
+  bool keptSorted_ = true;   // kept so, changes placed by binary search; else `at` is kept
   std::vector<std::uint32_t> added_;  // pairs begun in this step
   std::vector<std::uint32_t> ended_;  // pairs ended in this step
 

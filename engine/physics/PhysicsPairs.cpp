@@ -15,8 +15,6 @@ constexpr std::size_t kFewPairs = 8;
 // A box among more neighbours than this has little room to move: its test does not work out
 // how much, and the next move tests it again.
 constexpr int kRoomNeighbours = 16;
-// How far beyond a box, in cells, its test looks for neighbours.
-constexpr float kQueryMargin = 0.5f;
 // A bound on the rounding of a test |ca - cb| <= ha + hb in float, relative to the size of the
 // coordinates (the subtraction rounds by at most 2^-24 of it), with room to spare.
 constexpr double kRounding = 1.0 / (1 << 20);
@@ -75,6 +73,22 @@ double magnitude(const Vec3& v) {
   return double(std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)));
 }
 
+// The first place in the sorted [first, first + n) whose entry is not before `x` (lower bound)
+// or is after it (upper bound, `upper`), halving without a branch on the comparisons.
+template <class T>
+std::size_t boundIn(const T* first, std::size_t n, const T& x, bool upper) {
+  if (n == 0) return 0;
+  const T* base = first;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    const bool before = upper ? !(x < base[half - 1]) : base[half - 1] < x;
+    base = before ? base + half : base;
+    n -= half;
+  }
+  const bool before = upper ? !(x < *base) : *base < x;
+  return std::size_t(base - first) + before;
+}
+
 // The nearest float at or above / at or below v (finite: the room is always bounded).
 float floatAtLeast(double v) {
   const float f = float(v);
@@ -111,11 +125,9 @@ void Physics::updatePairs(std::uint32_t id) {
   bool certain = true;  // the room is known: not too many neighbours, no NaN met
   int neighbours = 0;
   if (pb.listed) {
-    // The cells looked into reach a little beyond the box, so that it may move a little into
-    // other cells and still keep its pairs: every box it could meet there has been seen.
-    const float margin = cellSize_ * kQueryMargin;
-    const CellRange around =
-        grids_[pb.layer]->rangeOf({pb.box.center, {pb.box.extents.x + margin, pb.box.extents.y + margin, 0}});
+    // The memo keeps the cells looked into: the box may later move within them (into fewer of
+    // them) and keep its pairs, as every box it could meet there has been seen.
+    const CellRange& around = pb.cells;
     auto visit = [&](const PackedBox& q, int x, int y, bool big) {
       // Two boxes that share cells are taken in one of them: the cell of the larger of their
       // lower ends on each axis (where their overlap begins, if they overlap).
@@ -237,9 +249,10 @@ void Physics::sortEvents(std::vector<Event>& events) const {
 }
 
 // Ends the pairs of colliders queued for destruction (they are disabled only at the end of the
-// frame), takes ended pairs out of the list and puts the new ones in. The list is kept in
-// creation order only when the stays need it (sortPairs): taking a pair out moves the last one
-// into its place, a new pair goes to the end.
+// frame), takes ended pairs out of the list and puts the new ones in. While stays are heard the
+// list is kept in creation order, the few changes of a step placed by binary search; while
+// nobody hears them it is not: taking a pair out moves the last one into its place, a new pair
+// goes to the end, and the stays put it in order if they come to need it (sortPairs).
 void Physics::settlePairs() {
   // Only a destroy call queues a collider: the pairs are looked through after one.
   if (world_.destroyRequests() != destroyRequestsSeen_) {
@@ -250,6 +263,18 @@ void Physics::settlePairs() {
         endPair(o.pair);
     }
   }
+  const bool keepSorted = heardPairs_ > 0;
+  if (keepSorted != keptSorted_) {
+    if (keepSorted) sortPairs();
+    else
+      for (std::uint32_t i = 0; i < order_.size(); ++i) pairs_[order_[i].pair].at = i;
+    keptSorted_ = keepSorted;
+  }
+  if (keptSorted_) settleSorted();
+  else settleUnsorted();
+}
+
+void Physics::settleUnsorted() {
   for (std::uint32_t id : ended_) {
     Pair& pr = pairs_[id];
     if (!pr.listed) continue;  // begun in this step: not in the list yet
@@ -273,6 +298,54 @@ void Physics::settlePairs() {
     pr.at = std::uint32_t(order_.size());
     order_.push_back(ordered(id));
     if (order_.size() > 1 && order_.back() < order_[order_.size() - 2]) orderSorted_ = false;
+  }
+  added_.clear();
+}
+
+void Physics::settleSorted() {
+  if (!ended_.empty()) {
+    // The few ended pairs are found by a binary search each (those begun in this step are not
+    // in the list yet) and the list closes up over them in one pass.
+    std::vector<std::uint32_t>& at = scratchIds_;
+    at.clear();
+    for (std::uint32_t id : ended_) {
+      if (!pairs_[id].listed) continue;
+      const std::size_t i = boundIn(order_.data(), order_.size(), ordered(id), false);
+      at.push_back(std::uint32_t(i));
+      freePairs_.push_back(id);
+    }
+    ended_.clear();
+    std::sort(at.begin(), at.end());
+    std::size_t w = at.empty() ? order_.size() : at[0];
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      const std::size_t end = k + 1 < at.size() ? at[k + 1] : order_.size();
+      for (std::size_t r = at[k] + 1; r < end; ++r) order_[w++] = order_[r];
+    }
+    order_.resize(w);
+  }
+  if (added_.empty()) return;
+  std::size_t k = 0;
+  for (std::uint32_t id : added_) {
+    Pair& pr = pairs_[id];
+    if (pr.ended) {
+      freePairs_.push_back(id);
+      continue;
+    }
+    pr.listed = true;
+    added_[k++] = id;
+  }
+  added_.resize(k);
+  std::sort(added_.begin(), added_.end(), [this](std::uint32_t x, std::uint32_t y) { return ordered(x) < ordered(y); });
+  // The few new pairs go in from the last: each is placed by a binary search among the old
+  // pairs before it, and the old pairs after it move up by the number of new ones still to come.
+  std::size_t end = order_.size();
+  order_.resize(end + k);
+  for (std::size_t i = k; i-- > 0;) {
+    const Ordered entry = ordered(added_[i]);
+    const std::size_t at = boundIn(order_.data(), end, entry, true);
+    std::move_backward(order_.begin() + at, order_.begin() + end, order_.begin() + end + i + 1);
+    order_[at + i] = entry;
+    end = at;
   }
   added_.clear();
 }

@@ -168,6 +168,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void settlePairs();
   void settleSorted();
   void settleUnsorted();
+  void keepNewPairs();
   void sortPairs();
   void freeProxy(std::uint32_t id);
   void sortEvents(std::vector<Event>& events) const;

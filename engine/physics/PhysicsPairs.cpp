@@ -288,6 +288,19 @@ void Physics::settleUnsorted() {
     freePairs_.push_back(id);
   }
   ended_.clear();
+  keepNewPairs();
+  for (std::uint32_t id : added_) {
+    pairs_[id].at = std::uint32_t(order_.size());
+    order_.push_back(ordered(id));
+    if (order_.size() > 1 && order_.back() < order_[order_.size() - 2]) orderSorted_ = false;
+  }
+  added_.clear();
+}
+
+// Of the pairs begun in this step, frees those that ended in it too and keeps the others in
+// added_, to be listed.
+void Physics::keepNewPairs() {
+  std::size_t k = 0;
   for (std::uint32_t id : added_) {
     Pair& pr = pairs_[id];
     if (pr.ended) {
@@ -295,11 +308,9 @@ void Physics::settleUnsorted() {
       continue;
     }
     pr.listed = true;
-    pr.at = std::uint32_t(order_.size());
-    order_.push_back(ordered(id));
-    if (order_.size() > 1 && order_.back() < order_[order_.size() - 2]) orderSorted_ = false;
+    added_[k++] = id;
   }
-  added_.clear();
+  added_.resize(k);
 }
 
 void Physics::settleSorted() {
@@ -323,18 +334,9 @@ void Physics::settleSorted() {
     }
     order_.resize(w);
   }
-  if (added_.empty()) return;
-  std::size_t k = 0;
-  for (std::uint32_t id : added_) {
-    Pair& pr = pairs_[id];
-    if (pr.ended) {
-      freePairs_.push_back(id);
-      continue;
-    }
-    pr.listed = true;
-    added_[k++] = id;
-  }
-  added_.resize(k);
+  keepNewPairs();
+  const std::size_t k = added_.size();
+  if (k == 0) return;
   std::sort(added_.begin(), added_.end(), [this](std::uint32_t x, std::uint32_t y) { return ordered(x) < ordered(y); });
   // The few new pairs go in from the last: each is placed by a binary search among the old
   // pairs before it, and the old pairs after it move up by the number of new ones still to come.

@@ -22,19 +22,25 @@ using Pairs = std::set<std::pair<const Collider*, const Collider*>>;
 // the order they came.
 using StayOrder = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
-// Keeps the pairs its collider is in, as the enter and exit events tell them, and, if given a
-// list, the stays it hears.
+// Keeps the pairs its collider is in, as the enter and exit events tell them.
 class PairLog : public Component {
  public:
   Pairs* pairs = nullptr;
   const Collider* mine = nullptr;
-  StayOrder* stays = nullptr;
 
  protected:
   void onTriggerEnter(Collider& o) override { EXPECT_TRUE(pairs->insert({mine, &o}).second); }
   void onTriggerExit(Collider& o) override { EXPECT_EQ(pairs->erase({mine, &o}), 1u); }
+};
+
+// Keeps the stays its collider hears.
+class StayLog : public Component {
+ public:
+  const Collider* mine = nullptr;
+  StayOrder* stays = nullptr;
+
+ protected:
   void onTriggerStay(Collider& o) override {
-    if (!stays) return;
     const std::uint64_t a = mine->sequence(), b = o.sequence();
     stays->push_back({std::min(a, b), std::max(a, b)});
   }

@@ -626,14 +626,19 @@ TEST(Physics, IncrementalPairsMatchAnAllPairsTest) {
     boxes.push_back(b);
   }
   // Pairs as the events tell them, from each side: enter adds (mine, other), exit removes it;
-  // and the order of the stays.
+  // and the order of the stays, heard in some stretches of steps and not in others (the world
+  // keeps its pairs in order only while stays are heard).
   Pairs fromEvents;
   StayOrder stays;
+  std::vector<StayLog*> stayLogs;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     auto* c = objects[i]->addComponent<PairLog>();
     c->pairs = &fromEvents;
     c->mine = boxes[i];
-    c->stays = &stays;
+    auto* s = objects[i]->addComponent<StayLog>();
+    s->mine = boxes[i];
+    s->stays = &stays;
+    stayLogs.push_back(s);
   }
   for (int step = 0; step < 300; ++step) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -651,10 +656,13 @@ TEST(Physics, IncrementalPairsMatchAnAllPairsTest) {
       else if (r < 0.322f) boxes[i]->setTrigger(!boxes[i]->isTrigger());
     }
     if (step == 150) physics.setCellSize(0.75f);
+    const bool heard = (step / 40) % 2 == 0;
+    for (StayLog* s : stayLogs) s->setEnabled(heard);
     stays.clear();
     world.frame(0.02);
     ASSERT_TRUE(matchesAllPairs(physics, fromEvents, boxes)) << "step " << step;
-    ASSERT_TRUE(staysInPairOrder(stays, physics.pairCount())) << "step " << step;
+    if (heard) ASSERT_TRUE(staysInPairOrder(stays, physics.pairCount())) << "step " << step;
+    else ASSERT_TRUE(stays.empty()) << "step " << step;
   }
   EXPECT_GT(physics.pairCount(), 0u);
 }

@@ -374,7 +374,6 @@ void World::activateChild(SceneObject* child) {
 
 void World::destroy(SceneObject* object) {
   if (!object || object->isDestroying()) return;
-  ++destroyRequests_;
   // Every object of the tree is queued, not only its root: one moved out of the tree before the
   // flush still goes (the root's pass has already destroyed the others when their turn comes).
   object->visit([&](SceneObject& o) {
@@ -386,7 +385,6 @@ void World::destroy(SceneObject* object) {
 
 void World::destroy(Component* component) {
   if (!component || component->isDestroying()) return;
-  ++destroyRequests_;
   component->destroying_ = true;
   destroyComponentQueue_.push_back(Ref<Component>(component));
 }

@@ -80,9 +80,6 @@ class World {
   // Queues the object and its descendants for destruction at the end of the frame.
   void destroy(SceneObject* object);
   void destroy(Component* component);
-  // Counts the calls of destroy that queued something: whoever keeps state about components can
-  // look for those queued only when this has changed.
-  std::uint64_t destroyRequests() const { return destroyRequests_; }
   // Whether anything waits in the queue for destruction at the end of the frame.
   bool destructionQueued() const { return !destroyQueue_.empty() || !destroyComponentQueue_.empty(); }
   // Moves a root object into the scene that survives every load.
@@ -192,7 +189,6 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
 
   std::vector<Ref<SceneObject>> destroyQueue_;
-  std::uint64_t destroyRequests_ = 0;
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<Ref<Scene>> scenesToForget_;
   std::vector<PhysicsSystem*> physics_;

@@ -238,10 +238,9 @@ void Physics::queueTest(std::uint32_t id) {
 
 void Physics::syncBounds() {
   consumeMoves();
-  // A listed collider that only moved is live as it was unless something was queued for
-  // destruction since (every other change reaches colliderChanged).
-  const bool destroyRequested = world_.destroyRequests() != destroyRequestsSynced_;
-  destroyRequestsSynced_ = world_.destroyRequests();
+  // A listed collider that only moved is live as it was unless something is queued for
+  // destruction (every other change reaches colliderChanged).
+  const bool destroyRequested = world_.destructionQueued();
   // The layers whose boxes changed get a new version once, after the loop.
   LayerMask changed = 0;
   for (std::uint32_t id : dirty_) {

@@ -194,8 +194,6 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   // How many pairs are heard, as of the world's components version pairsHeardAt_.
   std::size_t heardPairs_ = 0;
   std::uint64_t pairsHeardAt_ = ~std::uint64_t{0};
-  std::uint64_t destroyRequestsSeen_ = 0;    // the world's count when the pairs were last settled
-  std::uint64_t destroyRequestsSynced_ = 0;  // ... and when the boxes were last read
   // Per layer: goes up whenever a box listed in its grid has changed (listed, moved, changed or
   // removed) since it last went up.
   std::array<std::uint64_t, kLayerCount> layerVersions_{};

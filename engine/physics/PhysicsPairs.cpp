@@ -254,9 +254,8 @@ void Physics::sortEvents(std::vector<Event>& events) const {
 // nobody hears them it is not: taking a pair out moves the last one into its place, a new pair
 // goes to the end, and the stays put it in order if they come to need it (sortPairs).
 void Physics::settlePairs() {
-  // Only a destroy call queues a collider: the pairs are looked through after one.
-  if (world_.destroyRequests() != destroyRequestsSeen_) {
-    destroyRequestsSeen_ = world_.destroyRequests();
+  // The pairs are looked through only while something waits to be destroyed.
+  if (world_.destructionQueued()) {
     for (const Ordered& o : order_) {
       const Pair& pr = pairs_[o.pair];
       if (!pr.ended && (boxes_[pr.a].collider->isDestroying() || boxes_[pr.b].collider->isDestroying()))

@@ -1,6 +1,6 @@
 #include "app/TextCache.h"
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 
 namespace qp::app {
 

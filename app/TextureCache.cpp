@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 
 namespace qp::app {
 

@@ -15,10 +15,10 @@
 #include "app/SdlWindow.h"
 #include "app/StartupClock.h"
 #include "app/TextCache.h"
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
-#include "engine/tools/Commands.h"
+#include "engine/startup/Commands.h"
 
 namespace qp::app {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/tools/GameSession.h"
+#include "engine/startup/GameSession.h"
 
 namespace qp::app {
 

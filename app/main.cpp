@@ -8,10 +8,10 @@
 #include "app/CommandLine.h"
 #include "app/WindowedGame.h"
 #include "engine/scene/Registry.h"
-#include "engine/tools/Commands.h"
-#include "engine/tools/DataPaths.h"
-#include "engine/tools/GameSession.h"
-#include "engine/tools/PreferenceListing.h"
+#include "engine/startup/Commands.h"
+#include "engine/startup/DataPaths.h"
+#include "engine/startup/GameSession.h"
+#include "engine/startup/PreferenceListing.h"
 #include "game/GameRegistry.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 

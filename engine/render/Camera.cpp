@@ -1,6 +1,6 @@
 #include "engine/render/Camera.h"
 
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/core/World.h"
 
 namespace qp {

@@ -1,6 +1,6 @@
 #include "engine/scene/EventList.h"
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/scene/Registry.h"
 
 namespace qp {

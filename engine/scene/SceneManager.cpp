@@ -1,6 +1,6 @@
 #include "engine/scene/SceneManager.h"
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneBuilder.h"
 

@@ -1,6 +1,6 @@
 #include "game/ai/Double_AI_Interaction.h"
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/scene/Registry.h"
 #include "game/ai/Basic_AI.h"
 

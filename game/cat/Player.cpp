@@ -1,7 +1,7 @@
 #include "game/cat/Player.h"
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
+#include "engine/appsupport/Application.h"
+#include "engine/appsupport/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
+#include "engine/appsupport/Application.h"
+#include "engine/appsupport/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Registry.h"

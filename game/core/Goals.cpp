@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphic.h"
 #include "game/script/LevelEditor.h"

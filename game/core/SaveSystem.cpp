@@ -1,6 +1,6 @@
 #include "game/core/SaveSystem.h"
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Registry.h"
 #include "game/core/PreferenceKeys.h"

@@ -1,6 +1,6 @@
 #include "game/ui/UIController.h"
 
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
 #include "game/camera/FreeScroller.h"

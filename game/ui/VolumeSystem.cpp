@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
 #include "game/core/CoreController.h"

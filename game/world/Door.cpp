@@ -1,6 +1,6 @@
 #include "game/world/Door.h"
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Registry.h"

@@ -1,6 +1,6 @@
 #include "game/world/InventorySystem.h"
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"

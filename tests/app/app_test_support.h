@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/EngineComponents.h"
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"

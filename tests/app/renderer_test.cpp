@@ -12,7 +12,7 @@
 #include "app/TextCache.h"
 #include "app/TextureCache.h"
 #include "app_test_support.h"
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 
 namespace qp::app {
 namespace {

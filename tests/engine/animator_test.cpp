@@ -9,7 +9,7 @@
 
 #include "engine/EngineComponents.h"
 #include "engine/anim/Animator.h"
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteDrawList.h"

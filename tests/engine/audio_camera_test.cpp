@@ -1,7 +1,7 @@
 // Audio sources over the silent backend, and the camera's projection.
 #include <gtest/gtest.h>
 
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"

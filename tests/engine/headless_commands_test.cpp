@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "engine/EngineComponents.h"
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/prefs/FilePreferenceStore.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Registry.h"
-#include "engine/tools/GameSession.h"
-#include "engine/tools/PreferenceListing.h"
+#include "engine/startup/GameSession.h"
+#include "engine/startup/PreferenceListing.h"
 
 namespace qp {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
-#include "engine/tools/ContentChecker.h"
-#include "engine/tools/DataPaths.h"
+#include "engine/startup/ContentChecker.h"
+#include "engine/startup/DataPaths.h"
 
 namespace qp {
 namespace {

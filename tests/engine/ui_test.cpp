@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineComponents.h"
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"

@@ -2,7 +2,7 @@
 // each does to the screens, the clocks and the sounds.
 #include <gtest/gtest.h>
 
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/ui/Joystick.h"
 #include "game/cat/Player.h"
 #include "game/ui/TurnOffTimer.h"

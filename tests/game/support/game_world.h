@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/app/Application.h"
-#include "engine/app/Log.h"
+#include "engine/appsupport/Application.h"
+#include "engine/appsupport/Log.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"

@@ -1,4 +1,4 @@
-#include "engine/tools/DataPaths.h"
+#include "engine/startup/DataPaths.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "engine/tools/Commands.h"
+#include "engine/startup/Commands.h"
 
 #include <filesystem>
 #include <ostream>
@@ -10,8 +10,8 @@
 #include "engine/scenario/Probe.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/scenario/StepKinds.h"
-#include "engine/tools/ContentChecker.h"
-#include "engine/tools/DataPaths.h"
+#include "engine/startup/ContentChecker.h"
+#include "engine/startup/DataPaths.h"
 
 namespace qp {
 

@@ -1,4 +1,4 @@
-#include "engine/tools/PreferenceListing.h"
+#include "engine/startup/PreferenceListing.h"
 
 #include <stdlib.h>
 
@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/FilePreferenceStore.h"
-#include "engine/tools/Commands.h"
-#include "engine/tools/DataPaths.h"
+#include "engine/startup/Commands.h"
+#include "engine/startup/DataPaths.h"
 
 namespace qp {
 

@@ -1,4 +1,4 @@
-#include "engine/tools/ContentChecker.h"
+#include "engine/startup/ContentChecker.h"
 
 #include <algorithm>
 #include <filesystem>

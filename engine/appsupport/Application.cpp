@@ -1,9 +1,9 @@
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "engine/app/Log.h"
+#include "engine/appsupport/Log.h"
 
 namespace qp {
 

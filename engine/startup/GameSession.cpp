@@ -1,18 +1,18 @@
-#include "engine/tools/GameSession.h"
+#include "engine/startup/GameSession.h"
 
 #include <exception>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
 
-#include "engine/app/Application.h"
+#include "engine/appsupport/Application.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/prefs/FilePreferenceStore.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/tools/Commands.h"
-#include "engine/tools/DataPaths.h"
+#include "engine/startup/Commands.h"
+#include "engine/startup/DataPaths.h"
 
 namespace qp {
 

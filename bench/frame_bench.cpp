@@ -14,10 +14,10 @@ class BenchTicker : public qp::Component {
  public:
   std::uint64_t frames = 0;
   std::uint64_t steps = 0;
-
- protected:
   void onFrame() override { ++frames; }
   void onPhysicsStep() override { ++steps; }
+
+ protected:
 };
 
 void BM_FrameCallbacks(benchmark::State& state) {

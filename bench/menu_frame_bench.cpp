@@ -21,9 +21,9 @@ namespace {
 void BM_MenuFrame(benchmark::State& state) {
   qp::game::registerComponents(qp::Registry::global());
   qp::World world;
-  world.scenes().setContentRoot(QP_BENCH_CONTENT_DIR);
+  qp::SceneManager::of(world).setContentRoot(QP_BENCH_CONTENT_DIR);
   std::string error;
-  if (!world.scenes().loadSceneFile(std::string(QP_BENCH_CONTENT_DIR) + "/scenes/MenuScene.json",
+  if (!qp::SceneManager::of(world).loadSceneFile(std::string(QP_BENCH_CONTENT_DIR) + "/scenes/MenuScene.json",
                                     qp::LoadMode::Single, &error)) {
     state.SkipWithError(error.c_str());
     return;

@@ -41,9 +41,9 @@ struct Xorshift {
 class StayCounter : public Component {
  public:
   std::uint64_t stays = 0;
+  void onTriggerStay(Collider&) override { ++stays; }
 
  protected:
-  void onTriggerStay(Collider&) override { ++stays; }
 };
 
 // Walks from one end of the house to the other and back, 1/16 unit a step, and casts the

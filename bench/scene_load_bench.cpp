@@ -179,7 +179,7 @@ void BM_SceneLoadUnload(benchmark::State& state) {
 
   for (auto _ : state) {
     std::string error;
-    qp::Scene* scene = world.scenes().loadSceneFile(file.path(), qp::LoadMode::Additive, &error);
+    qp::Scene* scene = qp::SceneManager::of(world).loadSceneFile(file.path(), qp::LoadMode::Additive, &error);
     if (!scene) {
       state.SkipWithError(error.c_str());
       return;
@@ -189,7 +189,7 @@ void BM_SceneLoadUnload(benchmark::State& state) {
       objects = countObjects(*scene);
       state.ResumeTiming();
     }
-    qp::AsyncOp unload = world.scenes().unloadSceneAsync(scene);
+    qp::AsyncOp unload = qp::SceneManager::of(world).unloadSceneAsync(scene);
     world.flushDestroyed();
     world.frame(0);  // completes the unload and lets go of the last handles
     if (!unload || !unload->succeeded()) {

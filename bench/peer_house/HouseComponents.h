@@ -23,9 +23,9 @@ class Resident : public Component {
   void setRoute(int index, const Route& route);
   int index() const { return index_; }
   Vec2 position() const { return pos_; }
+  void onPhysicsStep() override;
 
  protected:
-  void onPhysicsStep() override;
 
  private:
   Route route_{};
@@ -62,9 +62,9 @@ class CatPatrol : public Component {
   // Whether the ray from where the cat stands now, along its heading, meets a box of the layers
   // it sees within kSight (closed boxes; a box holding the start counts).
   bool look();
+  void onPhysicsStep() override;
 
  protected:
-  void onPhysicsStep() override;
 
  private:
   Physics* physics_ = nullptr;
@@ -81,9 +81,9 @@ class HouseMeter : public Component {
  public:
   void setup(HouseLog& log, std::vector<const Collider*> breakables, CatPatrol* cat);
   void measure(std::uint64_t step);
+  void onPhysicsStep() override;
 
  protected:
-  void onPhysicsStep() override;
 
  private:
   Physics* physics_ = nullptr;

@@ -20,7 +20,7 @@ void Animator::ensureLoaded() const {
   if (!data_ && !controller.empty()) {
     std::string path = controller;
     if (path.front() != '/' && world()) {
-      const std::string& root = world()->scenes().contentRoot();
+      const std::string& root = SceneManager::of(*world()).contentRoot();
       if (!root.empty()) path = root + "/" + path;
     }
     std::string error;

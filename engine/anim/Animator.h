@@ -55,11 +55,11 @@ class Animator : public Component {
 
   // Advances by `dt` seconds and takes a transition; the world's frames call it.
   void update(float dt);
+  void onLateFrame() override;
 
  protected:
   void onEnable() override;
   void onDisable() override;
-  void onLateFrame() override;
 
  private:
   void ensureLoaded() const;

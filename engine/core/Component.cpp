@@ -6,14 +6,6 @@ namespace qp {
 
 const Time& Component::time() const { return world()->time(); }
 
-void Component::markIdle(std::uint8_t hook) {
-  idleHooks_ |= hook;
-  if (World* w = world()) {
-    w->idleHooksLearnt_ = true;
-    ++w->componentsVersion_;
-  }
-}
-
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -27,16 +19,16 @@ void Component::setEnabled(bool enabled) {
 RoutineHandle Component::startRoutine(Routine routine) {
   World* w = world();
   if (!w || !activeEnabled_ || isDestroying()) return {};
-  return w->startRoutine(this, std::move(routine));
+  return w->routines().start(this, std::move(routine));
 }
 
 void Component::stopRoutine(RoutineHandle handle) {
-  if (World* w = world()) w->stopRoutine(this, handle);
+  if (World* w = world()) w->routines().stop(this, handle);
 }
 
 void Component::stopAllRoutines() {
   if (routineCount_ == 0) return;
-  if (World* w = world()) w->stopAllRoutines(this);
+  if (World* w = world()) w->routines().stopAll(this);
 }
 
 }  // namespace qp

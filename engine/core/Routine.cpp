@@ -5,32 +5,11 @@
 
 namespace qp::detail {
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {
+void suspendOn(RoutineState* state, std::coroutine_handle<> h, PendingWait* wait) {
   state->current = h;
-  state->wait = kind;
-  const Time& t = state->owner->world()->time();
-  switch (kind) {
-    case WaitKind::Frame:
-      state->mark = t.frameCount;
-      break;
-    case WaitKind::PhysicsStep:
-      state->mark = t.physicsStepCount;
-      break;
-    case WaitKind::Seconds:
-      state->mark = t.frameCount;
-      state->until = t.time + value;
-      break;
-    case WaitKind::RealSeconds:
-      state->mark = t.frameCount;
-      state->until = t.unscaledTime + value;
-      break;
-    case WaitKind::Operation:
-      state->mark = t.frameCount;
-      state->operation = std::move(operation);
-      break;
-    case WaitKind::None:
-      break;
-  }
+  state->wait = wait;
 }
+
+const Time& routineTime(const RoutineState* state) { return state->owner->world()->time(); }
 
 }  // namespace qp::detail

@@ -64,6 +64,7 @@ Component* SceneObject::attachComponent(Ref<Component> c) {
   raw->object_ = Ref<SceneObject>(this);
   raw->seq_ = nextComponentSequence();
   components_.push_back(std::move(c));
+  if (attached_ && world_) world_->byType_.add(raw);
   if (activeInHierarchy_) world_->componentMaybeActivated(raw);
   return raw;
 }

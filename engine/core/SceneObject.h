@@ -14,6 +14,9 @@ namespace qp {
 class Component;
 class Scene;
 class World;
+// Component.h: a component that takes part in exactly the passes its class has hooks for.
+template <class T, class... Args>
+Ref<T> makeComponent(Args&&... args);
 
 class SceneObject : public RefTarget {
  public:

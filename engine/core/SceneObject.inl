@@ -5,7 +5,7 @@ namespace qp {
 
 template <class T, class... Args>
 T* SceneObject::addComponent(Args&&... args) {
-  Ref<T> c = makeRef<T>(std::forward<Args>(args)...);
+  Ref<T> c = makeComponent<T>(std::forward<Args>(args)...);
   T* raw = c.get();
   attachComponent(Ref<Component>(std::move(c)));
   return raw;

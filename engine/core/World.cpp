@@ -1,11 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-
-#include "engine/scene/Registry.h"
-#include "engine/scene/SceneManager.h"
 
 namespace qp {
 
@@ -17,11 +13,20 @@ std::vector<World*>& liveWorlds() {
   return worlds;
 }
 constexpr double kTimeEpsilon = 1e-9;
+World::ComponentReleaseHook g_releaseHook = nullptr;
+
+// Copies, so that a system may add or remove systems while it runs.
+template <class S, class F>
+void eachSystem(const std::vector<S*>& systems, F&& f) {
+  for (S* s : std::vector<S*>(systems)) f(*s);
+}
 }  // namespace
 
 World* World::current() { return liveWorlds().empty() ? nullptr : liveWorlds().back(); }
 
-World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
+void World::setComponentReleaseHook(ComponentReleaseHook hook) { g_releaseHook = hook; }
+
+World::World() {
   keepAlive_ = makeRef<Scene>("KeepAlive", -1, "");
   liveWorlds().push_back(this);
 }
@@ -32,14 +37,12 @@ World::~World() {
     for (const auto& r : std::vector<Ref<SceneObject>>(s->roots_)) destroy(r.get());
   for (const auto& r : std::vector<Ref<SceneObject>>(keepAlive_->roots_)) destroy(r.get());
   flushDestroyed();
-  // Every owner was disabled above, which stopped its routines; drop any frame still held.
-  for (auto& s : routines_)
-    if (s->root) std::exchange(s->root, {}).destroy();
-  routines_.clear();
+  // Every owner was disabled above, which stopped its routines; the scheduler drops any frame
+  // still held when it goes.
+  frameSystems_.clear();
   extensions_.clear();
   for (auto& s : scenes_list_) s->markDestroyed();
   scenes_list_.clear();
-  scenes_.reset();
   auto& live = liveWorlds();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -54,8 +57,9 @@ void World::frame(double dt) {
   time_.time += time_.deltaTime;
   time_.unscaledTime += dt;
 
-  // 1. finished loads become objects; first-active callbacks
-  scenes_->update();
+  // 1. work posted from other threads; finished loads become objects; first-active callbacks
+  mainThread_.runPosted();
+  eachSystem(frameSystems_, [&](FrameSystem& s) { s.frameBegins(*this); });
   runStarts();
 
   // 2. physics steps on the fixed step of game time
@@ -70,24 +74,24 @@ void World::frame(double dt) {
   if (accumulator_ + kTimeEpsilon >= time_.fixedDeltaTime) accumulator_ = 0;
 
   // 3. per-frame callbacks, then routines waiting for frames, seconds or operations
-  forEachActive(Component::kIdleFrame, [](Component* c) { c->onFrame(); });
-  resumeRoutines(false);
+  active_.forEach(ActiveComponents::kFrame, [](Component* c) { c->onFrame(); });
+  routines_.resume(Tick::Frame);
 
   // 4. after-update callbacks
-  forEachActive(Component::kIdleLate, [](Component* c) { c->onLateFrame(); });
+  active_.forEach(ActiveComponents::kLate, [](Component* c) { c->onLateFrame(); });
 
   // 5. destruction
   input_.endFrame();
   flushDestroyed();
-  scenes_->afterFlush();
+  eachSystem(frameSystems_, [&](FrameSystem& s) { s.frameEnded(*this); });
 }
 
 void World::runPhysicsStep() {
   ++time_.physicsStepCount;
   time_.inPhysicsStep = true;
-  forEachActive(Component::kIdleStep, [](Component* c) { c->onPhysicsStep(); });
-  resumeRoutines(true);
-  for (PhysicsSystem* p : std::vector<PhysicsSystem*>(physics_)) p->physicsStep(*this);
+  active_.forEach(ActiveComponents::kStep, [](Component* c) { c->onPhysicsStep(); });
+  routines_.resume(Tick::PhysicsStep);
+  eachSystem(physics_, [&](PhysicsSystem& p) { p.physicsStep(*this); });
   time_.fixedTime += time_.fixedDeltaTime;
   time_.inPhysicsStep = false;
 }
@@ -104,44 +108,6 @@ void World::runStarts() {
   }
 }
 
-template <class F>
-void World::forEachActive(std::uint8_t hook, F&& call) {
-  compactActive();
-  const int pass = std::countr_zero(unsigned(hook));  // kIdleStep, kIdleFrame, kIdleLate: 0, 1, 2
-  // The pass's list is the snapshot: components made or switched on by its callbacks wait for the
-  // next pass, which lists them anew (any change of the active components changes the version).
-  // A pass run again from inside itself takes a snapshot of its own.
-  std::vector<Component*> own;
-  const bool shared = !passRunning_[pass];
-  std::vector<Component*>& list = shared ? passLists_[pass] : own;
-  if (!shared || passListsAt_[pass] != componentsVersion_) {
-    list.clear();
-    // Components whose class leaves this hook empty have had their first call (and their start).
-    for (const auto& e : activeList_)
-      if (!(e.idle & hook)) list.push_back(e.component);
-    if (shared) passListsAt_[pass] = componentsVersion_;
-  }
-  struct Running {
-    bool* flag;
-    ~Running() {
-      if (flag) *flag = false;
-    }
-  } running{shared ? &passRunning_[pass] : nullptr};
-  if (shared) passRunning_[pass] = true;
-  // By index: nothing changes the list while it runs. Objects are freed only at the flush, and
-  // a freed component has changed the version before, so every pointer is still valid.
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (!c->activeEnabled_) continue;
-    if (!c->started_) {
-      c->started_ = true;
-      c->onStart();
-      if (!c->activeEnabled_) continue;
-    }
-    call(c);
-  }
-}
-
 // ---------------------------------------------------------------- active components
 
 void World::componentMaybeActivated(Component* c) {
@@ -154,7 +120,7 @@ void World::componentMaybeActivated(Component* c) {
   }
   if (c->enabled_ && !c->activeEnabled_) {
     c->activeEnabled_ = true;
-    addToActive(c);
+    active_.add(c);
     c->onEnable();
     if (!c->started_) pendingStart_.push_back(Ref<Component>(c));
   }
@@ -163,160 +129,9 @@ void World::componentMaybeActivated(Component* c) {
 void World::componentDeactivated(Component* c) {
   if (!c->activeEnabled_) return;
   c->activeEnabled_ = false;
-  removeFromActive(c);
-  if (c->routineCount_ > 0) stopAllRoutines(c);
+  active_.remove(c);
+  if (c->routineCount_ > 0) routines_.stopAll(c);
   c->onDisable();
-}
-
-void World::addToActive(Component* c) {
-  ++componentsVersion_;
-  if (!activeList_.empty() && activeList_.back().seq > c->seq_) activeSorted_ = false;
-  activeList_.push_back({c->seq_, c, c->idleHooks_});
-}
-
-void World::removeFromActive(Component* c) {
-  ++componentsVersion_;
-  if (!activeSorted_) compactActive();
-  auto it = std::lower_bound(activeList_.begin(), activeList_.end(), c->seq_,
-                             [](const ActiveEntry& e, std::uint64_t s) { return e.seq < s; });
-  // A component switched off and on again before the next compaction has its hole and its new
-  // entry under the same sequence: look past the hole.
-  for (; it != activeList_.end() && it->seq == c->seq_; ++it)
-    if (it->component == c) {
-      it->component = nullptr;
-      ++activeHoles_;
-      return;
-    }
-}
-
-void World::compactActive() {
-  if (activeHoles_) {
-    activeList_.erase(std::remove_if(activeList_.begin(), activeList_.end(),
-                                     [](const ActiveEntry& e) { return e.component == nullptr; }),
-                      activeList_.end());
-    activeHoles_ = 0;
-  }
-  if (!activeSorted_) {
-    std::stable_sort(activeList_.begin(), activeList_.end(),
-                     [](const ActiveEntry& a, const ActiveEntry& b) { return a.seq < b.seq; });
-    activeSorted_ = true;
-  }
-  if (idleHooksLearnt_) {
-    for (auto& e : activeList_) e.idle = e.component->idleHooks_;
-    idleHooksLearnt_ = false;
-  }
-}
-
-std::size_t World::activeComponentCount() const { return activeList_.size() - activeHoles_; }
-
-// ---------------------------------------------------------------- routines
-
-RoutineHandle World::startRoutine(Component* owner, Routine routine) {
-  Routine::Handle h = routine.release();
-  if (!h) return {};
-  auto st = std::make_unique<RoutineState>();
-  st->owner = owner;
-  st->root = h;
-  st->current = h;
-  st->id = nextRoutineId_++;
-  h.promise().state = st.get();
-  ++owner->routineCount_;
-  RoutineState* raw = st.get();
-  routines_.push_back(std::move(st));
-  resumeRoutine(raw);
-  return {raw->id};
-}
-
-void World::resumeRoutine(RoutineState* s) {
-  s->wait = WaitKind::None;
-  s->operation.reset();
-  s->running = true;
-  s->current.resume();
-  s->running = false;
-  if (s->stopped || s->root.done()) {
-    std::exception_ptr error = s->root.done() ? s->root.promise().error : nullptr;
-    finishRoutine(s);
-    if (error) std::rethrow_exception(error);
-  }
-}
-
-void World::finishRoutine(RoutineState* s) {
-  retireRoutine(s);
-  if (s->root) {
-    Routine::Handle h = std::exchange(s->root, {});
-    h.destroy();  // destroys nested routines too: they live in their parents' frames
-  }
-  routinesFinished_ = true;
-}
-
-void World::retireRoutine(RoutineState* s) {
-  if (s->retired) return;
-  s->retired = true;
-  s->stopped = true;
-  --s->owner->routineCount_;
-}
-
-void World::stopRoutineState(RoutineState* s) {
-  if (s->retired) return;
-  retireRoutine(s);
-  // A routine that stops itself runs on to its next wait; its frame goes when it suspends.
-  if (!s->running) finishRoutine(s);
-}
-
-void World::stopRoutine(Component* owner, RoutineHandle handle) {
-  for (std::size_t i = 0; i < routines_.size(); ++i) {
-    RoutineState* s = routines_[i].get();
-    if (s && s->owner == owner && s->id == handle.id) stopRoutineState(s);
-  }
-}
-
-void World::stopAllRoutines(Component* owner) {
-  for (std::size_t i = 0; i < routines_.size() && owner->routineCount_ > 0; ++i) {
-    RoutineState* s = routines_[i].get();
-    if (s && s->owner == owner) stopRoutineState(s);
-  }
-}
-
-std::size_t World::routineCount() const {
-  std::size_t n = 0;
-  for (const auto& s : routines_)
-    if (s && !s->retired) ++n;
-  return n;
-}
-
-void World::resumeRoutines(bool physics) {
-  const std::size_t n = routines_.size();  // routines started during the pass wait for the next
-  for (std::size_t i = 0; i < n; ++i) {
-    RoutineState* s = routines_[i].get();
-    if (s->retired || s->running) continue;
-    bool ready = false;
-    switch (s->wait) {
-      case WaitKind::PhysicsStep:
-        ready = physics && s->mark < time_.physicsStepCount;
-        break;
-      case WaitKind::Frame:
-        ready = !physics && s->mark < time_.frameCount;
-        break;
-      case WaitKind::Seconds:
-        ready = !physics && s->mark < time_.frameCount && time_.time + kTimeEpsilon >= s->until;
-        break;
-      case WaitKind::RealSeconds:
-        ready = !physics && s->mark < time_.frameCount && time_.unscaledTime + kTimeEpsilon >= s->until;
-        break;
-      case WaitKind::Operation:
-        ready = !physics && (!s->operation || s->operation->isDone());
-        break;
-      case WaitKind::None:
-        break;
-    }
-    if (ready) resumeRoutine(s);
-  }
-  if (routinesFinished_) {
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const std::unique_ptr<RoutineState>& s) { return s->retired && !s->root; }),
-                    routines_.end());
-    routinesFinished_ = false;
-  }
 }
 
 // ---------------------------------------------------------------- objects
@@ -352,6 +167,7 @@ void World::attachRoots(std::vector<Ref<SceneObject>> roots, Scene* scene) {
     });
     root->parent_.reset();
     scene->roots_.push_back(root);
+    fileComponents(*root);
   }
   // All trees are marked active before any component hears of it: a scene's objects all exist
   // and are active when the first of them is created.
@@ -369,6 +185,7 @@ void World::activateChild(SceneObject* child) {
     o.scene_ = parent->scene_;
     o.attached_ = parent->attached_;
   });
+  if (child->attached_) fileComponents(*child);
   child->propagateActive(parent->activeInHierarchy_);
 }
 
@@ -416,17 +233,23 @@ void World::flushDestroyed() {
     scenes_list_.erase(std::remove(scenes_list_.begin(), scenes_list_.end(), s), scenes_list_.end());
     s->loaded_ = false;
     s->markDestroyed();
-    if (active_ == s) active_ = scenes_list_.empty() ? Ref<Scene>() : scenes_list_.front();
+    if (activeScene_ == s) activeScene_ = scenes_list_.empty() ? Ref<Scene>() : scenes_list_.front();
   }
   scenesToForget_.clear();
+  active_.settle();
 }
 
 void World::releaseComponent(Component* c) {
-  if (c->routineCount_ > 0) stopAllRoutines(c);
+  if (c->routineCount_ > 0) routines_.stopAll(c);
   c->markDestroyed();
-  // References the component held through its registered fields go now, so that two objects
-  // pointing at each other (a door and its brother) do not keep each other's memory.
-  Registry::global().clearReferences(*c);
+  byType_.remove(c);
+  if (g_releaseHook) g_releaseHook(*c);
+}
+
+void World::fileComponents(SceneObject& root) {
+  root.visit([&](SceneObject& o) {
+    for (const auto& c : o.components_) byType_.add(c.get());
+  });
 }
 
 void World::destroyComponentNow(Component* c) {
@@ -517,18 +340,18 @@ SceneObject* World::findByPath(std::string_view path) const {
 // ---------------------------------------------------------------- scenes
 
 Scene* World::activeScene() const {
-  if (active_.alive() && active_->loaded_ && !active_->unloading_) return active_.get();
+  if (activeScene_.alive() && activeScene_->loaded_ && !activeScene_->unloading_) return activeScene_.get();
   for (const auto& s : scenes_list_)
     if (s->loaded_ && !s->unloading_) return s.get();
   return nullptr;
 }
 
-void World::setActiveScene(Scene* scene) { active_ = Ref<Scene>(scene); }
+void World::setActiveScene(Scene* scene) { activeScene_ = Ref<Scene>(scene); }
 
 Scene* World::addScene(std::string name, int buildIndex, std::string path) {
   Ref<Scene> s = makeRef<Scene>(std::move(name), buildIndex, std::move(path));
   scenes_list_.push_back(s);
-  if (!activeScene()) active_ = s;
+  if (!activeScene()) activeScene_ = s;
   return s.get();
 }
 
@@ -542,6 +365,10 @@ void World::removeScene(Scene* scene) {
 void World::addPhysicsSystem(PhysicsSystem* system) { physics_.push_back(system); }
 void World::removePhysicsSystem(PhysicsSystem* system) {
   physics_.erase(std::remove(physics_.begin(), physics_.end(), system), physics_.end());
+}
+void World::addFrameSystem(FrameSystem* system) { frameSystems_.push_back(system); }
+void World::removeFrameSystem(FrameSystem* system) {
+  frameSystems_.erase(std::remove(frameSystems_.begin(), frameSystems_.end(), system), frameSystems_.end());
 }
 
 }  // namespace qp

@@ -2,12 +2,13 @@
 // One running world: the live scene graph, its clocks, input, routines and the frame order.
 //
 // One frame, in this order (see World::frame):
-//   1. scene loads that finished parsing are instantiated; first-active callbacks
+//   1. work posted from other threads (mainThread()); the frame systems' start (scene loads
+//      that finished parsing become objects); first-active callbacks
 //   2. physics steps of the fixed step: per-step callbacks, routines waiting for a step,
 //      physics systems (body moves, trigger events)
 //   3. per-frame callbacks, then routines waiting for a frame, seconds or an operation
 //   4. after-update callbacks
-//   5. objects queued for destruction are destroyed
+//   5. objects queued for destruction are destroyed; the frame systems' end
 // Within a phase components run in creation order over a snapshot, so callbacks may create,
 // activate or destroy objects; destruction always waits for step 5.
 #include <array>
@@ -19,16 +20,18 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ActiveComponents.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentsByType.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
 namespace qp {
-
-class SceneManager;
 
 // A system that takes part in each physics step after the routines (collision, bodies).
 class PhysicsSystem {
@@ -48,8 +51,18 @@ class TransformWatcher {
   virtual void transformChanged(SceneObject& object) = 0;
 };
 
-// A facility of one world that lives outside the core (collision queries). Made on first use
-// by World::extension<T>() and destroyed with the world, after its objects.
+// A system that takes part in each frame at its two ends: first thing, after the work posted
+// from other threads, and last thing, after the destruction flush. The scene manager is one:
+// loads that finished parsing become objects at the start, unloads report done at the end.
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  virtual void frameBegins(World& world) = 0;
+  virtual void frameEnded(World& world) = 0;
+};
+
+// A facility of one world that lives outside the core (collision queries, scenes). Made on
+// first use by World::extension<T>() and destroyed with the world, after its objects.
 class WorldExtension {
  public:
   virtual ~WorldExtension() = default;
@@ -68,7 +81,8 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }
-  SceneManager& scenes() { return *scenes_; }
+  // Where other threads hand work to this world's main thread (MainThreadQueue.h).
+  MainThreadQueue& mainThread() { return mainThread_; }
 
   // Runs one whole frame of `dt` real seconds.
   void frame(double dt);
@@ -89,10 +103,17 @@ class World {
   // Any object by path from its scene's root, active or not: "Scene:Path/To/Object" or "Path".
   SceneObject* findByPath(std::string_view path) const;
 
+  // Components of class T or derived, enabled on active objects (or, with `includeInactive`,
+  // any not being destroyed): those of the loaded scenes in creation order, then those kept
+  // alive across loads. Answered from files kept by class, not by a walk.
   template <class T>
-  T* findComponent(bool includeInactive = false) const;
+  T* findComponent(bool includeInactive = false) const {
+    return byType_.first<T>(includeInactive, keepAlive_.get());
+  }
   template <class T>
-  std::vector<T*> findComponents(bool includeInactive = false) const;
+  std::vector<T*> findComponents(bool includeInactive = false) const {
+    return byType_.all<T>(includeInactive, keepAlive_.get());
+  }
 
   // ---- scenes ----
   Scene* activeScene() const;
@@ -108,9 +129,16 @@ class World {
   // Queues every object of the scene for destruction and forgets the scene after the flush.
   void removeScene(Scene* scene);
 
-  // ---- physics systems ----
+  // ---- systems ----
   void addPhysicsSystem(PhysicsSystem* system);
   void removePhysicsSystem(PhysicsSystem* system);
+  void addFrameSystem(FrameSystem* system);
+  void removeFrameSystem(FrameSystem* system);
+  // Told when any world destroys a component, after its callbacks: the scene layer lets go of
+  // the references its registered fields hold, so that two objects pointing at each other (a
+  // door and its brother) do not keep each other's memory.
+  using ComponentReleaseHook = void (*)(Component& component);
+  static void setComponentReleaseHook(ComponentReleaseHook hook);
 
   // ---- transform changes (one watcher at a time) ----
   void setTransformWatcher(TransformWatcher* watcher) { transformWatcher_ = watcher; }
@@ -127,17 +155,15 @@ class World {
   template <class T>
   T* findExtension() const;
 
-  // ---- used by components and the scheduler ----
-  RoutineHandle startRoutine(Component* owner, Routine routine);
-  void stopRoutine(Component* owner, RoutineHandle handle);
-  void stopAllRoutines(Component* owner);
-  std::size_t routineCount() const;
+  // ---- used by components ----
+  RoutineScheduler& routines() { return routines_; }
+  std::size_t routineCount() const { return routines_.count(); }
   void componentMaybeActivated(Component* c);
   void componentDeactivated(Component* c);
-  // Changes whenever a component becomes active or inactive, or finds one of its hooks empty:
-  // caches of who listens to what stay valid while it stays the same.
-  std::uint64_t componentsVersion() const { return componentsVersion_; }
-  std::size_t activeComponentCount() const;
+  // Changes whenever a component becomes active or inactive: caches of who listens to what
+  // stay valid while it stays the same.
+  std::uint64_t componentsVersion() const { return active_.version(); }
+  std::size_t activeComponentCount() const { return active_.size(); }
   // Destroys everything queued now (normally the end of each frame).
   void flushDestroyed();
 
@@ -146,56 +172,34 @@ class World {
   friend class SceneObject;
   void runStarts();
   void runPhysicsStep();
-  template <class F>
-  void forEachActive(std::uint8_t hook, F&& call);
-  void resumeRoutines(bool physics);
-  void resumeRoutine(RoutineState* s);
-  void finishRoutine(RoutineState* s);
-  void retireRoutine(RoutineState* s);
-  void stopRoutineState(RoutineState* s);
   void destroyNow(SceneObject* object);
   void destroyComponentNow(Component* c);
   void releaseComponent(Component* c);
-  void addToActive(Component* c);
-  void removeFromActive(Component* c);
-  void compactActive();
+  // A tree joined the live graph: its components are filed by class.
+  void fileComponents(SceneObject& root);
   Scene* ensureScene();
   template <class F>
   void visitAll(F&& f, bool includeInactive) const;
 
   Time time_;
   Input input_;
-  std::unique_ptr<SceneManager> scenes_;
+  // Declared early, so it goes late: the world's last callbacks may still post to it.
+  MainThreadQueue mainThread_;
   std::vector<Ref<Scene>> scenes_list_;
   Ref<Scene> keepAlive_;
-  Ref<Scene> active_;
+  Ref<Scene> activeScene_;
 
-  std::uint64_t nextSeq_ = 1;
-  struct ActiveEntry {
-    std::uint64_t seq;
-    Component* component;  // null: removed, compacted away before the next pass
-    std::uint8_t idle = 0;  // the component's empty hooks, copied here for a cheap pass
-  };
-  std::vector<ActiveEntry> activeList_;  // kept sorted by sequence
-  // Per pass (step, frame, late): the components that hear it, in sequence order, as of the
-  // components version passListsAt_; a pass walks its list while nothing has changed since.
-  std::array<std::vector<Component*>, 3> passLists_;
-  std::array<std::uint64_t, 3> passListsAt_{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
-  std::array<bool, 3> passRunning_{};
-  bool activeSorted_ = true;
-  bool idleHooksLearnt_ = false;
-  std::uint64_t componentsVersion_ = 0;  // a component found an empty hook since the last compaction
-  std::size_t activeHoles_ = 0;
+  ActiveComponents active_;
+  ComponentsByType byType_;
   std::vector<Ref<Component>> pendingStart_;
 
   std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<Ref<Scene>> scenesToForget_;
   std::vector<PhysicsSystem*> physics_;
+  std::vector<FrameSystem*> frameSystems_;
 
-  std::vector<std::unique_ptr<RoutineState>> routines_;
-  std::uint64_t nextRoutineId_ = 1;
-  bool routinesFinished_ = false;
+  RoutineScheduler routines_{time_};
   double accumulator_ = 0;
 
   TransformWatcher* transformWatcher_ = nullptr;

@@ -40,34 +40,4 @@ void World::visitAll(F&& f, bool includeInactive) const {
   visitScene(keepAlive_);
 }
 
-template <class T>
-T* World::findComponent(bool includeInactive) const {
-  T* found = nullptr;
-  visitAll(
-      [&](SceneObject& o) {
-        if (found) return;
-        for (const auto& c : o.components())
-          if (c.alive() && !c->isDestroying() && (includeInactive || c->enabled()))
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-              found = t;
-              return;
-            }
-      },
-      includeInactive);
-  return found;
-}
-
-template <class T>
-std::vector<T*> World::findComponents(bool includeInactive) const {
-  std::vector<T*> out;
-  visitAll(
-      [&](SceneObject& o) {
-        for (const auto& c : o.components())
-          if (c.alive() && !c->isDestroying() && (includeInactive || c->enabled()))
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-      },
-      includeInactive);
-  return out;
-}
-
 }  // namespace qp

@@ -13,7 +13,7 @@ void TriggerDispatch::send(Kind kind, Collider& a, Collider& b, std::vector<Comp
 bool TriggerDispatch::hearsStays(const SceneObject& object) {
   if (object.isDestroying() || !object.activeInHierarchy()) return false;
   for (const auto& c : object.components())
-    if (c->activeEnabled_ && !c->isDestroying() && !(c->idleHooks_ & Component::kIdleStay)) return true;
+    if (c->activeEnabled_ && !c->isDestroying() && (c->hooks_ & Component::kHookStay)) return true;
   return false;
 }
 
@@ -36,8 +36,8 @@ void TriggerDispatch::sendTo(Kind kind, SceneObject* object, Collider& other, st
   for (std::size_t i = base; i < end; ++i) {
     Component* c = onStack ? local[i] : scratch[i];
     if (!c->activeEnabled_ || c->isDestroying()) continue;
-    // A class that leaves the stay callback empty has had its first call (and its start).
-    if (kind == Kind::Stay && (c->idleHooks_ & Component::kIdleStay)) continue;
+    // A class without a stay hook is not called for stays at all.
+    if (kind == Kind::Stay && !(c->hooks_ & Component::kHookStay)) continue;
     if (!c->started_) {
       // As in the world's own passes: the first-active callback comes before any other.
       c->started_ = true;

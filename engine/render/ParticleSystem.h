@@ -43,11 +43,11 @@ class ParticleSystem : public Component {
 
   // Ages, moves and emits by `dt` seconds; the world's frames call it with the scaled time.
   void simulate(float dt);
+  void onFrame() override;
 
  protected:
   void onEnable() override;
   void onDisable() override;
-  void onFrame() override;
 
  private:
   float nextUnit();  // in [0, 1)

@@ -53,7 +53,7 @@ class LoadStep : public ScenarioStep {
 
   bool run(ScenarioRun& run, std::string& error) override {
     if (!run.ensureBuildList(error)) return false;
-    SceneManager& sm = run.world().scenes();
+    SceneManager& sm = SceneManager::of(run.world());
     int index = index_;
     if (!name_.empty()) {
       index = sm.buildIndexOf(name_);
@@ -100,7 +100,7 @@ class LoadFileStep : public ScenarioStep {
   bool run(ScenarioRun& run, std::string& error) override {
     std::string why;
     const std::string file = run.pathFromScenario(path_);
-    if (!run.world().scenes().loadSceneFile(file, additive_ ? LoadMode::Additive : LoadMode::Single, &why)) {
+    if (!SceneManager::of(run.world()).loadSceneFile(file, additive_ ? LoadMode::Additive : LoadMode::Single, &why)) {
       error = "scene file " + file + " did not load:\n" + why;
       return false;
     }

@@ -14,7 +14,7 @@ namespace qp {
 
 ScenarioRun::ScenarioRun(World& world, const Scenario& scenario, const RunOptions& options)
     : world_(world), scenario_(scenario), options_(options) {
-  world_.scenes().setWaitForLoads(true);
+  SceneManager::of(world_).setWaitForLoads(true);
 }
 
 ScenarioRun::~ScenarioRun() = default;
@@ -36,7 +36,7 @@ double ScenarioRun::gameTimePerFrame() const { return scenario_.frameTime * worl
 bool ScenarioRun::ensureBuildList(std::string& error) {
   if (buildListRead_) return true;
   std::string why;
-  if (!world_.scenes().loadBuildList(&why)) {
+  if (!SceneManager::of(world_).loadBuildList(&why)) {
     error = "the build list cannot be read: " + why;
     return false;
   }
@@ -61,7 +61,7 @@ void ScenarioRun::printProbe(const std::string& probe, const Json& value) {
 }
 
 RunResult runScenario(const Scenario& scenario, World& world, const RunOptions& options) {
-  if (!options.contentRoot.empty()) world.scenes().setContentRoot(options.contentRoot);
+  if (!options.contentRoot.empty()) SceneManager::of(world).setContentRoot(options.contentRoot);
   ScenarioRun run(world, scenario, options);
   RunResult result;
   auto finish = [&] {

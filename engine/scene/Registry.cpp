@@ -1,5 +1,7 @@
 #include "engine/scene/Registry.h"
 
+#include "engine/core/World.h"
+
 namespace qp {
 
 std::string describeJson(const Json& v) {
@@ -78,7 +80,12 @@ bool ComponentType::isA(const ComponentType* other) const {
 }
 
 Registry& Registry::global() {
-  static Registry r;
+  static Registry& r = [] () -> Registry& {
+    static Registry made;
+    // A destroyed component lets go of the references it holds through its registered fields.
+    World::setComponentReleaseHook([](Component& c) { made.clearReferences(c); });
+    return made;
+  }();
   return r;
 }
 

@@ -72,7 +72,7 @@ class Registry {
     t->type = typeid(T);
     if constexpr (!std::is_same_v<Base, Component>) t->base = find(std::type_index(typeid(Base)));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-      t->create = [] { return Ref<Component>(makeRef<T>()); };
+      t->create = [] { return Ref<Component>(makeComponent<T>()); };
     t->cast = [](Component* c) -> void* { return static_cast<void*>(dynamic_cast<T*>(c)); };
     return TypeBuilder<T>(add(std::move(t)));
   }

@@ -6,9 +6,10 @@
 
 namespace qp {
 
-SceneManager::SceneManager(World& world) : world_(world) {}
+SceneManager::SceneManager(World& world) : world_(world) { world_.addFrameSystem(this); }
 
 SceneManager::~SceneManager() {
+  world_.removeFrameSystem(this);
   for (auto& l : loads_)
     if (l.parsed.valid()) l.parsed.wait();
 }
@@ -82,7 +83,7 @@ AsyncOp SceneManager::loadSceneAsync(std::string_view name, LoadMode mode) {
   return loadSceneAsync(i, mode);
 }
 
-void SceneManager::update() {
+void SceneManager::frameBegins(World&) {
   // Loads finish in the order they were asked for.
   while (!loads_.empty() &&
          (waitForLoads_ || loads_.front().parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
@@ -174,7 +175,7 @@ AsyncOp SceneManager::unloadSceneAsync(Scene* scene) {
 AsyncOp SceneManager::unloadSceneAsync(int buildIndex) { return unloadSceneAsync(getSceneByBuildIndex(buildIndex)); }
 AsyncOp SceneManager::unloadSceneAsync(std::string_view name) { return unloadSceneAsync(getSceneByName(name)); }
 
-void SceneManager::afterFlush() {
+void SceneManager::frameEnded(World&) {
   for (auto& u : unloads_) u.op->complete();
   unloads_.clear();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/World.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/TemplateRef.h"
 
@@ -16,7 +17,6 @@ namespace qp {
 
 class Scene;
 class SceneObject;
-class World;
 
 enum class LoadMode { Single, Additive };
 
@@ -25,10 +25,13 @@ struct BuildEntry {
   std::string file;  // relative to the content folder
 };
 
-class SceneManager {
+// One world's scenes: a facility of the world, made on first use (SceneManager::of).
+class SceneManager : public WorldExtension, public FrameSystem {
  public:
+  static SceneManager& of(World& world) { return world.extension<SceneManager>(); }
+
   explicit SceneManager(World& world);
-  ~SceneManager();
+  ~SceneManager() override;
 
   void setContentRoot(std::string dir) { contentRoot_ = std::move(dir); }
   const std::string& contentRoot() const { return contentRoot_; }
@@ -64,9 +67,10 @@ class SceneManager {
   // Makes the objects of a template under `parent` (or as a root of the active scene).
   SceneObject* instantiate(const TemplateRef& tpl, SceneObject* parent = nullptr, std::string* error = nullptr);
 
-  // Frame hooks called by the world.
-  void update();
-  void afterFlush();
+  // The world's frame: loads whose parsing is done become objects first thing; unloads report
+  // done once the frame's destruction has run.
+  void frameBegins(World& world) override;
+  void frameEnded(World& world) override;
 
  private:
   struct PendingLoad {

@@ -60,7 +60,7 @@ std::vector<std::string> checkBuildList(World& world, const std::string& content
     errors.push_back(err);
     return {};
   }
-  SceneManager& scenes = world.scenes();
+  SceneManager& scenes = SceneManager::of(world);
   if (!scenes.loadBuildList(&err)) {
     errors.push_back(err);
     return {};
@@ -93,7 +93,7 @@ ContentCheckReport checkContent(const std::string& contentDir) {
     return report;
   }
   World world;
-  world.scenes().setContentRoot(contentDir);
+  SceneManager::of(world).setContentRoot(contentDir);
 
   // Scene files: those the build list names and everything under scenes/, each once.
   std::vector<std::string> scenes = checkBuildList(world, contentDir, report.errors);

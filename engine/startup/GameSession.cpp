@@ -38,7 +38,7 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
 
   world_ = std::make_unique<World>();
   silentAudioBackend().setNow(0);  // a fresh world's real time starts at zero
-  SceneManager& scenes = world_->scenes();
+  SceneManager& scenes = SceneManager::of(*world_);
   scenes.setContentRoot(start.contentDir);
   std::string error;
   if (!scenes.loadBuildList(&error)) {

@@ -30,10 +30,10 @@ class Joystick : public Component, public PointerDownHandler, public DragHandler
   }
   void onDrag(const PointerEventData& e) override { follow(e.position); }
   void onPointerUp(const PointerEventData&) override { Reset(); }
+  void onLateFrame() override;
 
  protected:
   void onDisable() override { Reset(); }
-  void onLateFrame() override;
 
  private:
   void follow(Vec2 screen);

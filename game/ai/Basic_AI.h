@@ -105,10 +105,10 @@ class Basic_AI : public Component {
   void SetSpeed(float speed) { currentSpeed = speed; }
   virtual void PlaySpecificAnimation(const std::string& animationName);
   void SetAnimBool(AI_InteractionElement* action);
+  void onFrame() override;
 
  protected:
   void onStart() override;
-  void onFrame() override;
 
   // The list element's performed point for this resident, asked anew at every use.
   AI_InteractionElement* performed(AI_InteractionElement* item);

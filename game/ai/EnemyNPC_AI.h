@@ -55,10 +55,10 @@ class EnemyNPC_AI : public Basic_AI {
   Routine DisableMovement();
   void StartDisableMovement() { startRoutine(DisableMovement()); }
   void RestoreEnemyMoveEnable() { movementEnable = true; }
+  void onFrame() override;
 
  protected:
   void onStart() override;
-  void onFrame() override;
 };
 
 void registerEnemyNPCAI(Registry& registry);

@@ -25,10 +25,10 @@ class PawButton : public Component {
   void ActionRequired();
   void PauseRequired();
   void SetPaw(bool action);
+  void onFrame() override;
 
  protected:
   void onCreate() override { instance = Ref<PawButton>(this); }
-  void onFrame() override;
 };
 
 // Shows or hides the joystick: it is shown only while the camera follows the cat.

@@ -38,10 +38,10 @@ class PlayerInteraction : public Component {
   void ActivateDestructionSystem(bool activate, SceneObject* destr);
 
   bool isInAction() const { return inAction; }
+  void onFrame() override;
 
  protected:
   void onCreate() override { Initialize(); }
-  void onFrame() override;
 
  private:
   friend void registerPlayerInteraction(Registry& registry);

@@ -78,10 +78,10 @@ class PlayerMovement : public Component {
   void CatchReaction(EnemyNPC_AI* executor);
   void GreenMile(SceneObject* pos, EnemyNPC_AI* executor);
   void Execution(EnemyNPC_AI* executor);
+  void onPhysicsStep() override;
 
  protected:
   void onCreate() override { Initialize(); }
-  void onPhysicsStep() override;
 
  private:
   void ControlStep();

@@ -41,11 +41,11 @@ Routine CoreController::InitializeLevel() {
   if (ui.levelSelectorMenu) ui.levelSelectorMenu->setActive(false);
 
   const int buildIndex = buildIndexOfLevel(currentLevel);
-  AsyncOp load = world()->scenes().loadSceneAsync(buildIndex, LoadMode::Additive);
+  AsyncOp load = SceneManager::of(*world()).loadSceneAsync(buildIndex, LoadMode::Additive);
   // Polled once per physics step, so the menus and the audio keep running meanwhile.
   while (!load->isDone()) co_await NextPhysicsStep();
   // The scene exists only once its objects are made, so it is taken when the load is done.
-  loadedScene = Ref<Scene>(world()->scenes().getSceneByBuildIndex(buildIndex));
+  loadedScene = Ref<Scene>(SceneManager::of(*world()).getSceneByBuildIndex(buildIndex));
 
   if (VolumeSystem::instance) VolumeSystem::instance->CreateAndSetAudio();
   UIController::instance->ActivateGameplayMenu();
@@ -58,7 +58,7 @@ Routine CoreController::InitializeLevel() {
 // ---------------------------------------------------------------- leaving and reloading
 
 Routine CoreController::unloadLoadedScene() {
-  AsyncOp unload = world()->scenes().unloadSceneAsync(loadedScene.live());
+  AsyncOp unload = SceneManager::of(*world()).unloadSceneAsync(loadedScene.live());
   loadedScene.reset();
   // Nothing to unload (no level scene is loaded) counts as done at the next physics step.
   do {

@@ -45,9 +45,10 @@ class Goals : public Component {
   // The goal list in play, if a level has started.
   const Level* currentLevel() const { return curLevel ? &*curLevel : nullptr; }
 
+  void onFrame() override { anyOne(); }
+
  protected:
   void onCreate() override { Instance = Ref<Goals>(this); }
-  void onFrame() override { anyOne(); }
 
  private:
   std::optional<Level> curLevel;

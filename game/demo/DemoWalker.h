@@ -16,10 +16,10 @@ class DemoWalker : public Component {
   float minX = -5;
   float maxX = 5;
   int actionPresses = 0;
-
- protected:
   void onPhysicsStep() override;
   void onFrame() override;
+
+ protected:
 };
 
 void registerDemoWalker(Registry& registry);

@@ -12,9 +12,9 @@ namespace qp::game {
 class TurnOffTimer : public Component {
  public:
   float timer = 2;  // seconds of scaled game time
+  void onFrame() override;
 
  protected:
-  void onFrame() override;
 };
 
 void registerTurnOffTimer(Registry& registry);

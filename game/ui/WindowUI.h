@@ -19,9 +19,9 @@ class WindowUI : public Component {
   void OpenWindow();
   void CloseWindow();
   void SetWindowPosition(Vec3 pos) { targetPos = pos; }
+  void onLateFrame() override;
 
  protected:
-  void onLateFrame() override;
 };
 
 void registerWindowUI(Registry& registry);

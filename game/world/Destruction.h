@@ -36,12 +36,12 @@ class Destruction : public InteractionElement {
   // Read by tests and probes.
   bool isInAction() const { return inAction; }
   float progress() const { return currentDelay; }
+  void onFrame() override;
+  void onTriggerStay(Collider& other) override;
 
  protected:
   void onStart() override;
-  void onFrame() override;
   void onTriggerEnter(Collider& other) override;
-  void onTriggerStay(Collider& other) override;
   void onTriggerExit(Collider& other) override;
 
  private:

@@ -36,10 +36,10 @@ class Door : public InteractionElement {
   Routine GetPlayerToBrotherDoor();
 
   bool carryingCat() const { return inAction; }
+  void onTriggerStay(Collider& other) override;
 
  protected:
   void onCreate() override;
-  void onTriggerStay(Collider& other) override;
 
  private:
   friend void registerDoor(Registry& registry);

@@ -37,13 +37,13 @@ class InteractionElement : public Component {
   virtual void ChangeAIElementLogic();
   // Overwrites action points' content with their replacements' content.
   virtual void ChangeLogicByList();
+  // Offers the element to the cat standing in its trigger.
+  void onTriggerStay(Collider& other) override;
 
  protected:
   Ref<AudioSource> source;
 
   void onCreate() override;
-  // Offers the element to the cat standing in its trigger.
-  void onTriggerStay(Collider& other) override;
   // Withdraws it when the cat leaves.
   void onTriggerExit(Collider& other) override;
 };

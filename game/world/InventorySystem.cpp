@@ -25,7 +25,7 @@ void InventorySystem::AddElementToInventory(InventoryElement* element) {
   // Without an interface controller the slot is made at the top level.
   SceneObject* parent = UIController::instance ? UIController::instance->inventoryContent.live() : nullptr;
   std::string error;
-  SceneObject* slotObject = world()->scenes().instantiate(ui_inventory_Prefab, parent, &error);
+  SceneObject* slotObject = SceneManager::of(*world()).instantiate(ui_inventory_Prefab, parent, &error);
   UI_InventoryElement* slot = slotObject ? slotObject->getComponent<UI_InventoryElement>() : nullptr;
   if (slot) {
     inventory_ui.push_back(Ref<UI_InventoryElement>(slot));

@@ -27,9 +27,9 @@ struct SceneWorld {
     registerOnce();
     Application::global().reset();
     Application::global().setScreenSize(w, h);
-    world.scenes().setContentRoot(QP_CONTENT_DIR);
+    SceneManager::of(world).setContentRoot(QP_CONTENT_DIR);
     std::string error;
-    EXPECT_TRUE(world.scenes().loadSceneText(R"({"format": 1, "objects": )" + objects + "}", "Test", LoadMode::Single,
+    EXPECT_TRUE(SceneManager::of(world).loadSceneText(R"({"format": 1, "objects": )" + objects + "}", "Test", LoadMode::Single,
                                              &error))
         << error;
     world.frame(0.02);

@@ -26,7 +26,7 @@ struct CatAnimator {
   SceneObject* cat = world.createObject("Cat");
   Animator* anim = nullptr;
   CatAnimator() {
-    world.scenes().setContentRoot(QP_TEST_FIXTURES);
+    SceneManager::of(world).setContentRoot(QP_TEST_FIXTURES);
     anim = cat->addComponent<Animator>();
     anim->controller = "anim/cat.json";
   }
@@ -203,7 +203,7 @@ TEST(Animator, SwitchedOffAndOnItStartsOverUnlessAskedToKeepItsState) {
 
 TEST(Animator, ParametersSetBeforeItsOwnCallbacksAreKept) {
   World world;
-  world.scenes().setContentRoot(QP_TEST_FIXTURES);
+  SceneManager::of(world).setContentRoot(QP_TEST_FIXTURES);
   SceneObject* cat = world.createObject("Cat");
   cat->setActive(false);
   auto* anim = cat->addComponent<Animator>();
@@ -286,9 +286,9 @@ TEST(Animator, AMissingControllerIsReportedAndLeavesTheAnimatorIdle) {
 TEST(SpriteRenderer, ShowsTheAnimatorsFrameAndTheDrawListSortsAndMirrors) {
   registerEngineComponents(Registry::global());
   World world;
-  world.scenes().setContentRoot(QP_TEST_FIXTURES);
+  SceneManager::of(world).setContentRoot(QP_TEST_FIXTURES);
   std::string error;
-  ASSERT_NE(world.scenes().loadSceneText(R"({"format": 1, "objects": [
+  ASSERT_NE(SceneManager::of(world).loadSceneText(R"({"format": 1, "objects": [
       {"name": "Cat", "position": [1, 2, 0], "scale": [2, 1, 1], "rotation": 180, "components": [
         {"type": "Animator", "fields": {"controller": "anim/cat.json", "speed": 1}},
         {"type": "SpriteRenderer", "fields": {"sprite": "art/cat/still.svg", "sortingOrder": 5, "size": [1, 0.5],

@@ -40,14 +40,6 @@ class Recorder : public Component {
   int frames = 0;
   // Actions a test runs inside a callback (after it is logged).
   Hook whenCreate, whenEnable, whenStart, whenStep, whenFrame, whenLate, whenDisable, whenDestroy;
-
- protected:
-  void onCreate() override {
-    createdOn = std::this_thread::get_id();
-    note("create", whenCreate);
-  }
-  void onEnable() override { note("enable", whenEnable); }
-  void onStart() override { note("start", whenStart); }
   void onPhysicsStep() override {
     ++steps;
     note("step", whenStep);
@@ -57,6 +49,14 @@ class Recorder : public Component {
     note("frame", whenFrame);
   }
   void onLateFrame() override { note("late", whenLate); }
+
+ protected:
+  void onCreate() override {
+    createdOn = std::this_thread::get_id();
+    note("create", whenCreate);
+  }
+  void onEnable() override { note("enable", whenEnable); }
+  void onStart() override { note("start", whenStart); }
   void onDisable() override { note("disable", whenDisable); }
   void onDestroy() override { note("destroy", whenDestroy); }
 

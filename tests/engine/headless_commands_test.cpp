@@ -29,11 +29,11 @@ using ::testing::Not;
 class QuitAfterFrames : public Component {
  public:
   int frames = 0;
-
- protected:
   void onFrame() override {
     if (--frames == 0) Application::global().quit();
   }
+
+ protected:
 };
 
 fs::path freshDir(const std::string& name) {

@@ -159,7 +159,7 @@ TEST_F(Lifecycle, DisabledComponentIsCreatedButNotEnabledUntilEnabled) {
   const std::string text = R"({"format": 1, "objects": [
       {"name": "Lamp", "components": [{"type": "TestRecorder", "enabled": false, "fields": {"label": "L"}}]}]})";
   std::string error;
-  ASSERT_TRUE(world.scenes().loadSceneText(text, "lamp.json", LoadMode::Additive, &error)) << error;
+  ASSERT_TRUE(SceneManager::of(world).loadSceneText(text, "lamp.json", LoadMode::Additive, &error)) << error;
   EXPECT_EQ(eventsOf("L"), (Events{"create"}));
   runFrames(world, 3);
   EXPECT_EQ(eventsOf("L"), (Events{"create"}));

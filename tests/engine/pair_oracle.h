@@ -38,12 +38,12 @@ class StayLog : public Component {
  public:
   const Collider* mine = nullptr;
   StayOrder* stays = nullptr;
-
- protected:
   void onTriggerStay(Collider& o) override {
     const std::uint64_t a = mine->sequence(), b = o.sequence();
     stays->push_back({std::min(a, b), std::max(a, b)});
   }
+
+ protected:
 };
 
 // The stays of a step came one pair after the other (both sides of a pair together), pairs in

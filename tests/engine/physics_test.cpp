@@ -37,15 +37,15 @@ class TriggerProbe : public Component {
   std::string label;
   std::vector<std::string>* log = nullptr;
   Hook onEnter, onStay;
+  void onTriggerStay(Collider& o) override {
+    note("stay", o);
+    if (onStay) onStay(*this, o);
+  }
 
  protected:
   void onTriggerEnter(Collider& o) override {
     note("enter", o);
     if (onEnter) onEnter(*this, o);
-  }
-  void onTriggerStay(Collider& o) override {
-    note("stay", o);
-    if (onStay) onStay(*this, o);
   }
   void onTriggerExit(Collider& o) override { note("exit", o); }
 
@@ -493,15 +493,15 @@ class Walker : public Component {
  public:
   std::vector<float> seenInStep, seenInRoutine;
   Rigidbody* body = nullptr;
+  void onPhysicsStep() override {
+    body->MovePosition(body->position() + Vec3{1, 0, 0});
+    seenInStep.push_back(body->position().x);
+  }
 
  protected:
   void onStart() override {
     body = getComponent<Rigidbody>();
     startRoutine(watch());
-  }
-  void onPhysicsStep() override {
-    body->MovePosition(body->position() + Vec3{1, 0, 0});
-    seenInStep.push_back(body->position().x);
   }
   Routine watch() {
     for (;;) {
@@ -671,7 +671,7 @@ TEST(Physics, CollisionComponentsLoadFromSceneFiles) {
   registerEngineComponents(Registry::global());
   World world;
   std::string error;
-  ASSERT_NE(world.scenes().loadSceneText(R"({"format": 1, "objects": [
+  ASSERT_NE(SceneManager::of(world).loadSceneText(R"({"format": 1, "objects": [
       {"name": "Vase", "tag": "Breakable", "position": [2, 1],
        "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "layer": 4, "center": [0, 0.5, 0],
                                                           "size": [1, 2, 1]}}]},

@@ -101,7 +101,6 @@ struct Watcher : Recorder {
     lastTitle = target->title + " (gone)";
   }
 
- protected:
   void onFrame() override {
     Recorder::onFrame();
     // A plain component field: check, then read what is left.
@@ -166,7 +165,7 @@ TEST(Refs, BrotherDoorsAndTheirManagerAreFreedWhenTheirSceneIsUnloaded) {
   {
     World world;
     std::string error;
-    Scene* scene = world.scenes().loadSceneText(kHallway, "hallway.json", LoadMode::Additive, &error);
+    Scene* scene = SceneManager::of(world).loadSceneText(kHallway, "hallway.json", LoadMode::Additive, &error);
     ASSERT_NE(scene, nullptr) << error;
     auto* a = world.find("Hallway/DoorA")->getComponent<RefTestDoor>();
     auto* b = world.find("Hallway/DoorB")->getComponent<RefTestDoor>();
@@ -181,7 +180,7 @@ TEST(Refs, BrotherDoorsAndTheirManagerAreFreedWhenTheirSceneIsUnloaded) {
     EXPECT_EQ(RefTestManager::instance->favouriteDoor.get(), b);
     heldDoor = Ref<RefTestDoor>(a);
 
-    AsyncOp op = world.scenes().unloadSceneAsync(scene);
+    AsyncOp op = SceneManager::of(world).unloadSceneAsync(scene);
     ASSERT_TRUE(op);
     world.frame(0.02);
     EXPECT_TRUE(op->isDone());
@@ -204,12 +203,12 @@ TEST(Refs, BrotherDoorsAndTheirManagerAreFreedWhenTheirSceneIsUnloaded) {
 TEST(Refs, SingletonOfAnUnloadedSceneIsMissingUntilTheNextSceneMakesOne) {
   World world;
   std::string error;
-  Scene* first = world.scenes().loadSceneText(kHallway, "first.json", LoadMode::Single, &error);
+  Scene* first = SceneManager::of(world).loadSceneText(kHallway, "first.json", LoadMode::Single, &error);
   ASSERT_NE(first, nullptr) << error;
   Ref<RefTestManager> old = RefTestManager::instance;
   ASSERT_TRUE(old);
   // A single-mode load of another scene replaces the first one and its manager.
-  ASSERT_NE(world.scenes().loadSceneText(kHallway, "second.json", LoadMode::Single, &error), nullptr) << error;
+  ASSERT_NE(SceneManager::of(world).loadSceneText(kHallway, "second.json", LoadMode::Single, &error), nullptr) << error;
   EXPECT_TRUE(RefTestManager::instance) << "the new scene's manager is created at once";
   EXPECT_NE(RefTestManager::instance.get(), old.get());
   world.frame(0.02);

@@ -17,6 +17,8 @@ struct Guard {
   ~Guard() { ++*count; }
 };
 
+enum class WaitKind { Frame, PhysicsStep, Seconds, RealSeconds };
+
 // Waits of one kind over and over, counting resumptions.
 Routine waitForever(WaitKind kind, double seconds, int* resumed) {
   for (;;) {
@@ -25,7 +27,6 @@ Routine waitForever(WaitKind kind, double seconds, int* resumed) {
       case WaitKind::PhysicsStep: co_await NextPhysicsStep(); break;
       case WaitKind::Seconds: co_await Seconds(seconds); break;
       case WaitKind::RealSeconds: co_await RealSeconds(seconds); break;
-      default: co_return;
     }
     ++*resumed;
   }

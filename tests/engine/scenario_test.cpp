@@ -41,8 +41,6 @@ class ScenarioTestMover : public Component {
   std::vector<ScenarioTestAction> actions;
   int presses = 0;
   int escapes = 0;
-
- protected:
   void onPhysicsStep() override {
     Vec3 p = object()->localPosition();
     p.x += speed * static_cast<float>(time().stepDelta());
@@ -52,6 +50,8 @@ class ScenarioTestMover : public Component {
     if (world()->input().getButtonDown("Action")) ++presses;
     if (world()->input().getKeyDown(KeyCode::Escape)) ++escapes;
   }
+
+ protected:
 };
 
 // Derived, so that a probe naming the base type finds it.
@@ -60,11 +60,11 @@ class ScenarioTestRunner : public ScenarioTestMover {};
 class ScenarioTestThrower : public Component {
  public:
   int afterFrames = 3;
-
- protected:
   void onFrame() override {
     if (--afterFrames == 0) throw std::runtime_error("the vase fell");
   }
+
+ protected:
 };
 
 void registerTestComponents() {
@@ -113,7 +113,7 @@ class ScenarioTest : public ::testing::Test {
   void SetUp() override {
     registerTestComponents();
     std::string error;
-    ASSERT_TRUE(world.scenes().loadSceneText(kProbeScene, "Probes", LoadMode::Single, &error)) << error;
+    ASSERT_TRUE(SceneManager::of(world).loadSceneText(kProbeScene, "Probes", LoadMode::Single, &error)) << error;
   }
 
   // Parses and runs; the scenario must be well formed.
@@ -591,7 +591,7 @@ class ScenarioClickTest : public ::testing::Test {
   void SetUp() override {
     registerEngineComponents(Registry::global());
     std::string error;
-    ASSERT_TRUE(world.scenes().loadSceneText(kClickScene, "Menu", LoadMode::Single, &error)) << error;
+    ASSERT_TRUE(SceneManager::of(world).loadSceneText(kClickScene, "Menu", LoadMode::Single, &error)) << error;
   }
   RunResult run(const std::string& steps) {
     ScenarioLoad load = parseScenarioText(R"({"format": 1, "frameTime": 0.02, "steps": )" + steps + "}", "click.json", ".",

@@ -14,7 +14,7 @@ namespace {
 const std::string kContent = std::string(QP_TEST_FIXTURES) + "/scenes";
 
 Scene* load(World& world, const std::string& text, std::string* error, const std::string& file = "test.json") {
-  return world.scenes().loadSceneText(text, file, LoadMode::Additive, error);
+  return SceneManager::of(world).loadSceneText(text, file, LoadMode::Additive, error);
 }
 
 TEST(SceneFile, EveryKindOfFieldIsRead) {
@@ -202,9 +202,9 @@ class SceneFileErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(SceneFileErrors, NameTheFileObjectAndFieldAndBuildNothing) {
   const ErrorCase& c = GetParam();
   World world;
-  world.scenes().setContentRoot(kContent);
+  SceneManager::of(world).setContentRoot(kContent);
   std::string error;
-  Scene* home = world.scenes().loadSceneText(
+  Scene* home = SceneManager::of(world).loadSceneText(
       R"({"format": 1, "objects": [{"name": "Home", "components": [{"type": "TestRecorder", "fields": {"label": "home"}}]}]})",
       "home.json", LoadMode::Single, &error);
   ASSERT_NE(home, nullptr) << error;
@@ -212,7 +212,7 @@ TEST_P(SceneFileErrors, NameTheFileObjectAndFieldAndBuildNothing) {
   eventLog().clear();
   const int liveBefore = Recorder::live();
 
-  Scene* bad = world.scenes().loadSceneText(c.text, "bad_case.json", LoadMode::Single, &error);
+  Scene* bad = SceneManager::of(world).loadSceneText(c.text, "bad_case.json", LoadMode::Single, &error);
   EXPECT_EQ(bad, nullptr);
   EXPECT_NE(error.find("bad_case.json"), std::string::npos) << error;
   for (const auto& m : c.mustMention) EXPECT_NE(error.find(m), std::string::npos) << "missing [" << m << "] in: " << error;
@@ -360,9 +360,9 @@ TEST(SceneFile, ErrorsOfAFileOnDiskNameItsPath) {
   EXPECT_NE(src.errors.front().find(kContent + "/no_such_file.json"), std::string::npos);
 
   World world;
-  world.scenes().setContentRoot(kContent);
+  SceneManager::of(world).setContentRoot(kContent);
   std::string error;
-  EXPECT_EQ(world.scenes().loadSceneFile(kContent + "/broken.json", LoadMode::Additive, &error), nullptr);
+  EXPECT_EQ(SceneManager::of(world).loadSceneFile(kContent + "/broken.json", LoadMode::Additive, &error), nullptr);
   EXPECT_NE(error.find(kContent + "/broken.json"), std::string::npos) << error;
   EXPECT_NE(error.find("object \"Shelf\", component \"TestProbe\", field \"count\""), std::string::npos) << error;
   EXPECT_TRUE(world.loadedScenes().empty());

@@ -19,9 +19,9 @@ class Scenes : public ::testing::Test {
  protected:
   void SetUp() override {
     eventLog().clear();
-    world.scenes().setContentRoot(kContent);
+    SceneManager::of(world).setContentRoot(kContent);
     std::string error;
-    ASSERT_TRUE(world.scenes().loadBuildList(&error)) << error;
+    ASSERT_TRUE(SceneManager::of(world).loadBuildList(&error)) << error;
   }
   // Runs frames until the operation is done (the file is parsed on another thread).
   int framesUntilDone(const AsyncOp& op) {
@@ -42,34 +42,34 @@ class Scenes : public ::testing::Test {
 };
 
 TEST_F(Scenes, BuildListMapsIndexAndNameToFile) {
-  const auto& list = world.scenes().buildList();
+  const auto& list = SceneManager::of(world).buildList();
   ASSERT_EQ(list.size(), 5u);
-  EXPECT_EQ(world.scenes().buildIndexOf("Menu"), 0);
-  EXPECT_EQ(world.scenes().buildIndexOf("Attic"), 2);
-  EXPECT_EQ(world.scenes().buildIndexOf("Cellar"), -1);
-  EXPECT_EQ(world.scenes().filePath(list[1]), kContent + "/house.json");
+  EXPECT_EQ(SceneManager::of(world).buildIndexOf("Menu"), 0);
+  EXPECT_EQ(SceneManager::of(world).buildIndexOf("Attic"), 2);
+  EXPECT_EQ(SceneManager::of(world).buildIndexOf("Cellar"), -1);
+  EXPECT_EQ(SceneManager::of(world).filePath(list[1]), kContent + "/house.json");
 }
 
 TEST_F(Scenes, LoadByIndexAndByNameSingleAndAdditive) {
   std::string error;
-  Ref<Scene> menu(world.scenes().loadScene(0, LoadMode::Single, &error));  // held past its unload
+  Ref<Scene> menu(SceneManager::of(world).loadScene(0, LoadMode::Single, &error));  // held past its unload
   ASSERT_TRUE(menu) << error;
   EXPECT_EQ(menu->name(), "Menu");
   EXPECT_EQ(menu->buildIndex(), 0);
   EXPECT_EQ(world.activeScene(), menu.get());
   EXPECT_EQ(eventsOf("menu"), (Events{"create", "enable"}));
 
-  Scene* attic = world.scenes().loadScene("Attic", LoadMode::Additive, &error);
+  Scene* attic = SceneManager::of(world).loadScene("Attic", LoadMode::Additive, &error);
   ASSERT_NE(attic, nullptr) << error;
   EXPECT_EQ(attic->buildIndex(), 2);
   EXPECT_EQ(world.activeScene(), menu.get()) << "an additive load keeps the active scene";
   EXPECT_EQ(loadedNames(), (std::vector<std::string>{"Menu", "Attic"}));
-  EXPECT_EQ(world.scenes().getSceneByName("Attic"), attic);
-  EXPECT_EQ(world.scenes().getSceneByBuildIndex(0), menu.get());
+  EXPECT_EQ(SceneManager::of(world).getSceneByName("Attic"), attic);
+  EXPECT_EQ(SceneManager::of(world).getSceneByBuildIndex(0), menu.get());
   world.frame(0.02);
 
   eventLog().clear();
-  Scene* house = world.scenes().loadScene("House", LoadMode::Single, &error);
+  Scene* house = SceneManager::of(world).loadScene("House", LoadMode::Single, &error);
   ASSERT_NE(house, nullptr) << error;
   EXPECT_EQ(world.activeScene(), house);
   EXPECT_EQ(world.find("Menu"), nullptr) << "replaced objects are gone from searches at once";
@@ -83,9 +83,9 @@ TEST_F(Scenes, LoadByIndexAndByNameSingleAndAdditive) {
   EXPECT_FALSE(menu);
   EXPECT_NE(world.find("Hall"), nullptr);
 
-  EXPECT_EQ(world.scenes().loadScene(17, LoadMode::Single, &error), nullptr);
+  EXPECT_EQ(SceneManager::of(world).loadScene(17, LoadMode::Single, &error), nullptr);
   EXPECT_NE(error.find("17"), std::string::npos);
-  EXPECT_EQ(world.scenes().loadScene("Cellar", LoadMode::Single, &error), nullptr);
+  EXPECT_EQ(SceneManager::of(world).loadScene("Cellar", LoadMode::Single, &error), nullptr);
   EXPECT_NE(error.find("Cellar"), std::string::npos);
   EXPECT_EQ(loadedNames(), (std::vector<std::string>{"House"}));
 }
@@ -103,10 +103,10 @@ TEST_F(Scenes, AsyncLoadMakesTheObjectsOnTheMainThreadAtAFrameStart) {
   auto* watcher = watcherObj->addComponent<Recorder>("watch");
   world.frame(0.02);
 
-  AsyncOp op = world.scenes().loadSceneAsync("Attic", LoadMode::Additive);
+  AsyncOp op = SceneManager::of(world).loadSceneAsync("Attic", LoadMode::Additive);
   ASSERT_TRUE(op);
   EXPECT_FALSE(op->isDone());
-  EXPECT_TRUE(world.scenes().loadsPending());
+  EXPECT_TRUE(SceneManager::of(world).loadsPending());
   bool resumed = false, objectsThere = false, succeeded = false;
   watcher->startRoutine(awaitLoad(op, &world, &resumed, &objectsThere, &succeeded));
 
@@ -134,20 +134,20 @@ TEST_F(Scenes, AsyncLoadMakesTheObjectsOnTheMainThreadAtAFrameStart) {
   EXPECT_TRUE(resumed);
   EXPECT_TRUE(objectsThere);
   EXPECT_TRUE(succeeded);
-  EXPECT_FALSE(world.scenes().loadsPending());
+  EXPECT_FALSE(SceneManager::of(world).loadsPending());
   EXPECT_EQ(loadedNames(), (std::vector<std::string>{"Untitled", "Attic"}));
 }
 
 TEST_F(Scenes, AsyncLoadsFinishInTheOrderAskedAndSingleReplacesEarlierOnes) {
-  ASSERT_NE(world.scenes().loadScene("Menu"), nullptr);
-  AsyncOp house = world.scenes().loadSceneAsync(1, LoadMode::Single);
-  AsyncOp attic = world.scenes().loadSceneAsync("Attic", LoadMode::Additive);
+  ASSERT_NE(SceneManager::of(world).loadScene("Menu"), nullptr);
+  AsyncOp house = SceneManager::of(world).loadSceneAsync(1, LoadMode::Single);
+  AsyncOp attic = SceneManager::of(world).loadSceneAsync("Attic", LoadMode::Additive);
   framesUntilDone(attic);
   ASSERT_TRUE(house->succeeded()) << house->error();
   ASSERT_TRUE(attic->succeeded()) << attic->error();
   world.frame(0.02);
   EXPECT_EQ(loadedNames(), (std::vector<std::string>{"House", "Attic"}));
-  EXPECT_EQ(world.activeScene(), world.scenes().getSceneByName("House"));
+  EXPECT_EQ(world.activeScene(), SceneManager::of(world).getSceneByName("House"));
 }
 
 Routine awaitUnload(AsyncOp op, World* world, bool* resumed, bool* objectsGone) {
@@ -157,14 +157,14 @@ Routine awaitUnload(AsyncOp op, World* world, bool* resumed, bool* objectsGone) 
 }
 
 TEST_F(Scenes, AsyncUnload) {
-  ASSERT_NE(world.scenes().loadScene("House"), nullptr);
-  Scene* attic = world.scenes().loadScene("Attic", LoadMode::Additive);
+  ASSERT_NE(SceneManager::of(world).loadScene("House"), nullptr);
+  Scene* attic = SceneManager::of(world).loadScene("Attic", LoadMode::Additive);
   ASSERT_NE(attic, nullptr);
   world.frame(0.02);
   eventLog().clear();
 
   auto* hall = world.find("Hall")->getComponent<Recorder>();
-  AsyncOp op = world.scenes().unloadSceneAsync("Attic");
+  AsyncOp op = SceneManager::of(world).unloadSceneAsync("Attic");
   ASSERT_TRUE(op);
   EXPECT_FALSE(op->isDone());
   bool resumed = false, gone = false;
@@ -173,17 +173,17 @@ TEST_F(Scenes, AsyncUnload) {
   EXPECT_TRUE(op->isDone());
   EXPECT_EQ(eventsOf("attic").back(), "destroy");
   EXPECT_EQ(loadedNames(), (std::vector<std::string>{"House"}));
-  EXPECT_EQ(world.scenes().getSceneByName("Attic"), nullptr);
+  EXPECT_EQ(SceneManager::of(world).getSceneByName("Attic"), nullptr);
   world.frame(0.02);
   EXPECT_TRUE(resumed);
   EXPECT_TRUE(gone);
 
-  EXPECT_FALSE(world.scenes().unloadSceneAsync("Attic")) << "not loaded any more";
-  EXPECT_FALSE(world.scenes().unloadSceneAsync(world.keepAliveScene()));
+  EXPECT_FALSE(SceneManager::of(world).unloadSceneAsync("Attic")) << "not loaded any more";
+  EXPECT_FALSE(SceneManager::of(world).unloadSceneAsync(world.keepAliveScene()));
 }
 
 TEST_F(Scenes, KeepAliveObjectsSurviveASingleModeLoad) {
-  ASSERT_NE(world.scenes().loadScene("Menu"), nullptr);
+  ASSERT_NE(SceneManager::of(world).loadScene("Menu"), nullptr);
   SceneObject* player = world.createObject("Player");
   player->addComponent<Recorder>("player");
   world.createObject("Collar", player);
@@ -191,7 +191,7 @@ TEST_F(Scenes, KeepAliveObjectsSurviveASingleModeLoad) {
   world.frame(0.02);
   eventLog().clear();
 
-  AsyncOp op = world.scenes().loadSceneAsync("House", LoadMode::Single);
+  AsyncOp op = SceneManager::of(world).loadSceneAsync("House", LoadMode::Single);
   framesUntilDone(op);
   ASSERT_TRUE(op->succeeded()) << op->error();
   world.frame(0.02);
@@ -208,8 +208,8 @@ TEST_F(Scenes, KeepAliveObjectsSurviveASingleModeLoad) {
 }
 
 TEST_F(Scenes, FindObjectsAndComponents) {
-  ASSERT_NE(world.scenes().loadScene("House"), nullptr);
-  ASSERT_NE(world.scenes().loadScene("Attic", LoadMode::Additive), nullptr);
+  ASSERT_NE(SceneManager::of(world).loadScene("House"), nullptr);
+  ASSERT_NE(SceneManager::of(world).loadScene("Attic", LoadMode::Additive), nullptr);
   SceneObject* hall = world.find("Hall");
   ASSERT_NE(hall, nullptr);
   EXPECT_EQ(hall->tag(), "Room");
@@ -257,7 +257,7 @@ TEST_F(Scenes, FindObjectsAndComponents) {
 }
 
 TEST_F(Scenes, TemplateFromTheContentFolderIsPlacedWithItsOverrides) {
-  ASSERT_NE(world.scenes().loadScene("House"), nullptr);
+  ASSERT_NE(SceneManager::of(world).loadScene("House"), nullptr);
   SceneObject* vase = world.find("Kitchen/Vase");
   ASSERT_NE(vase, nullptr);
   EXPECT_EQ(vase->localPosition(), (Vec3{3, 1, 0}));
@@ -269,7 +269,7 @@ TEST_F(Scenes, TemplateFromTheContentFolderIsPlacedWithItsOverrides) {
 }
 
 TEST_F(Scenes, InstantiateATemplateRefAndDestroyTheCopy) {
-  ASSERT_NE(world.scenes().loadScene("House"), nullptr);
+  ASSERT_NE(SceneManager::of(world).loadScene("House"), nullptr);
   world.frame(0.02);
   auto* hallProbe = world.find("Hall")->getComponent<TestProbe>();
   ASSERT_TRUE(hallProbe->prefab);
@@ -278,9 +278,9 @@ TEST_F(Scenes, InstantiateATemplateRefAndDestroyTheCopy) {
   SceneObject* kitchen = world.find("Kitchen");
   eventLog().clear();
   std::string error;
-  SceneObject* one = world.scenes().instantiate(hallProbe->prefab, kitchen, &error);
+  SceneObject* one = SceneManager::of(world).instantiate(hallProbe->prefab, kitchen, &error);
   ASSERT_NE(one, nullptr) << error;
-  SceneObject* two = world.scenes().instantiate(hallProbe->prefab, nullptr, &error);
+  SceneObject* two = SceneManager::of(world).instantiate(hallProbe->prefab, nullptr, &error);
   ASSERT_NE(two, nullptr) << error;
   EXPECT_EQ(eventsOf("crate"), (Events{"create", "enable", "create", "enable"}));
   EXPECT_EQ(one->parent(), kitchen);
@@ -300,7 +300,7 @@ TEST_F(Scenes, InstantiateATemplateRefAndDestroyTheCopy) {
   EXPECT_EQ(Recorder::live(), liveBefore - 1);
   EXPECT_EQ(world.find("Crate"), two);
 
-  EXPECT_EQ(world.scenes().instantiate(TemplateRef{}, nullptr, &error), nullptr);
+  EXPECT_EQ(SceneManager::of(world).instantiate(TemplateRef{}, nullptr, &error), nullptr);
   EXPECT_FALSE(error.empty());
 }
 
@@ -318,19 +318,19 @@ TEST_F(Scenes, InstantiatedTemplateMayNameOtherTemplatesOfItsFile) {
     ]
   })";
   std::string error;
-  ASSERT_NE(world.scenes().loadSceneText(text, "armoury.json", LoadMode::Single, &error), nullptr) << error;
+  ASSERT_NE(SceneManager::of(world).loadSceneText(text, "armoury.json", LoadMode::Single, &error), nullptr) << error;
   auto* armoury = world.find("Armoury")->getComponent<TestProbe>();
-  SceneObject* gun = world.scenes().instantiate(armoury->prefab, nullptr, &error);
+  SceneObject* gun = SceneManager::of(world).instantiate(armoury->prefab, nullptr, &error);
   ASSERT_NE(gun, nullptr) << error;
   auto* gunProbe = gun->getComponent<TestProbe>();
   ASSERT_TRUE(gunProbe->prefab);
-  SceneObject* bullet = world.scenes().instantiate(gunProbe->prefab, gun, &error);
+  SceneObject* bullet = SceneManager::of(world).instantiate(gunProbe->prefab, gun, &error);
   ASSERT_NE(bullet, nullptr) << error;
   EXPECT_EQ(bullet->getComponent<TestProbe>()->title, "bullet");
 }
 
 TEST_F(Scenes, ObjectsThatStartInactiveInAFileAreCreatedWhenActivated) {
-  ASSERT_NE(world.scenes().loadScene("House"), nullptr);
+  ASSERT_NE(SceneManager::of(world).loadScene("House"), nullptr);
   runFrames(world, 2);
   EXPECT_TRUE(eventsOf("closet").empty());
   EXPECT_EQ(countOf(eventsOf("hall"), "frame"), 2);
@@ -356,10 +356,10 @@ TEST_F(Scenes, InstantiateThatFailsMakesNothing) {
     ]
   })";
   std::string error;
-  ASSERT_NE(world.scenes().loadSceneText(text, "yard.json", LoadMode::Single, &error), nullptr) << error;
+  ASSERT_NE(SceneManager::of(world).loadSceneText(text, "yard.json", LoadMode::Single, &error), nullptr) << error;
   SceneObject* dog = world.find("Dog");
   const TemplateRef prefab = dog->getComponent<TestProbe>()->prefab;
-  SceneObject* leash = world.scenes().instantiate(prefab, dog, &error);
+  SceneObject* leash = SceneManager::of(world).instantiate(prefab, dog, &error);
   ASSERT_NE(leash, nullptr) << error;
   EXPECT_EQ(leash->getComponent<TestProbe>()->target.get(), world.find("Post"));
 
@@ -367,11 +367,11 @@ TEST_F(Scenes, InstantiateThatFailsMakesNothing) {
   world.frame(0.02);
   eventLog().clear();
   const int liveBefore = Recorder::live();
-  EXPECT_EQ(world.scenes().instantiate(prefab, dog, &error), nullptr);
+  EXPECT_EQ(SceneManager::of(world).instantiate(prefab, dog, &error), nullptr);
   EXPECT_NE(error.find("Post"), std::string::npos) << error;
   EXPECT_NE(error.find("field \"target\""), std::string::npos) << error;
   EXPECT_EQ(dog->childCount(), 1u);
-  EXPECT_EQ(world.scenes().instantiate(prefab, nullptr, &error), nullptr);
+  EXPECT_EQ(SceneManager::of(world).instantiate(prefab, nullptr, &error), nullptr);
   EXPECT_EQ(world.activeScene()->roots().size(), 1u);
   EXPECT_TRUE(eventLog().empty());
   EXPECT_EQ(Recorder::live(), liveBefore);
@@ -391,18 +391,18 @@ class FailedLoads : public Scenes, public ::testing::WithParamInterface<FailedLo
 // object of the failed one was made, no callback ran.
 TEST_P(FailedLoads, ReportAndLeaveTheWorldUnchanged) {
   const FailedLoadCase& c = GetParam();
-  ASSERT_NE(world.scenes().loadScene("Menu"), nullptr);
+  ASSERT_NE(SceneManager::of(world).loadScene("Menu"), nullptr);
   world.frame(0.02);
   eventLog().clear();
   const int liveBefore = Recorder::live();
-  AsyncOp op = world.scenes().loadSceneAsync(c.scene, LoadMode::Single);
+  AsyncOp op = SceneManager::of(world).loadSceneAsync(c.scene, LoadMode::Single);
   framesUntilDone(op);
   ASSERT_TRUE(op->isDone());
   EXPECT_FALSE(op->succeeded());
   for (const auto& m : c.mustMention) EXPECT_NE(op->error().find(m), std::string::npos) << op->error();
   world.frame(0.02);
   EXPECT_EQ(loadedNames(), (std::vector<std::string>{"Menu"}));
-  EXPECT_EQ(world.activeScene(), world.scenes().getSceneByName("Menu"));
+  EXPECT_EQ(world.activeScene(), SceneManager::of(world).getSceneByName("Menu"));
   EXPECT_EQ(countOf(eventsOf("menu"), "disable"), 0);
   EXPECT_GE(countOf(eventsOf("menu"), "frame"), 1);
   EXPECT_TRUE(eventsOf("broken").empty());
@@ -418,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailedLoadCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Scenes, LoadByAnIndexOutsideTheBuildListFailsAtOnce) {
-  AsyncOp op = world.scenes().loadSceneAsync(9);
+  AsyncOp op = SceneManager::of(world).loadSceneAsync(9);
   ASSERT_TRUE(op);
   EXPECT_TRUE(op->isDone());
   EXPECT_FALSE(op->succeeded());

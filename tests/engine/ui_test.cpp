@@ -42,7 +42,7 @@ class UiTest : public ::testing::Test {
 
   Scene* load(const std::string& objects) {
     std::string err;
-    Scene* s = world.scenes().loadSceneText(R"({"format": 1, "objects": )" + objects + "}", "ui.json",
+    Scene* s = SceneManager::of(world).loadSceneText(R"({"format": 1, "objects": )" + objects + "}", "ui.json",
                                             LoadMode::Additive, &err);
     EXPECT_TRUE(s) << err;
     return s;
@@ -281,7 +281,7 @@ TEST_F(UiTest, BadBindingsAreReportedWithTheirPlace) {
     std::string text = std::string(R"({"format": 1, "objects": [{"name": "Sink", "components": [{"type": "UiTestSink"}]},
       {"name": "Button", "components": [{"type": "Button", "fields": {"onClick": [)") + c.binding + "]}}]}]}";
     std::string err;
-    EXPECT_FALSE(world.scenes().loadSceneText(text, "bad.json", LoadMode::Additive, &err));
+    EXPECT_FALSE(SceneManager::of(world).loadSceneText(text, "bad.json", LoadMode::Additive, &err));
     EXPECT_NE(err.find("bad.json: object \"Button\", component \"Button\", field \"onClick[0]\""), std::string::npos) << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
@@ -300,7 +300,7 @@ TEST_F(UiTest, BindingsCanShowAndHideTheirTargetObject) {
   EXPECT_TRUE(screen->activeSelf());
 
   std::string err;
-  EXPECT_FALSE(world.scenes().loadSceneText(
+  EXPECT_FALSE(SceneManager::of(world).loadSceneText(
       R"({"format": 1, "objects": [{"name": "B", "components": [{"type": "Button", "fields": {"onClick": [
          {"target": "B", "component": "SceneObject", "method": "Destroy"}]}}]}]})",
       "bad.json", LoadMode::Additive, &err));

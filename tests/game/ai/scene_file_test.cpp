@@ -13,7 +13,7 @@ class ResidentScene : public AIWorld {
   void SetUp() override {
     AIWorld::SetUp();
     std::string error;
-    scene = Ref<Scene>(world->scenes().loadSceneFile(aiFixture("two_rooms.json"), LoadMode::Additive, &error));
+    scene = Ref<Scene>(SceneManager::of(*world).loadSceneFile(aiFixture("two_rooms.json"), LoadMode::Additive, &error));
     ASSERT_TRUE(scene) << error;
     frame();  // start-up
   }

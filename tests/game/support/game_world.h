@@ -55,9 +55,9 @@ class GameTest : public ::testing::Test {
   void newWorld() {
     world.reset();  // first, so that the engine's current world is never a dead one
     world = std::make_unique<World>();
-    world->scenes().setContentRoot(contentFolder());
+    SceneManager::of(*world).setContentRoot(contentFolder());
     std::string error;
-    EXPECT_TRUE(world->scenes().loadBuildList(&error)) << error;
+    EXPECT_TRUE(SceneManager::of(*world).loadBuildList(&error)) << error;
   }
   ~GameTest() override {
     world.reset();
@@ -74,7 +74,7 @@ class GameTest : public ::testing::Test {
   // is created; `logStartUp` switches it on again before the start-up so its lines are seen.
   void loadMenu(bool logStartUp = false) {
     std::string error;
-    menu = Ref<Scene>(world->scenes().loadScene("MenuScene", LoadMode::Additive, &error));
+    menu = Ref<Scene>(SceneManager::of(*world).loadScene("MenuScene", LoadMode::Additive, &error));
     ASSERT_TRUE(menu) << error;
     if (logStartUp) Log::global().setEnabled(true);
     frame();

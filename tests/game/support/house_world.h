@@ -130,13 +130,13 @@ class HouseTest : public GameTest {
   }
   void loadHouse() {
     std::string error;
-    house = Ref<Scene>(world->scenes().loadSceneText(kHouseScene, "House", LoadMode::Additive, &error));
+    house = Ref<Scene>(SceneManager::of(*world).loadSceneText(kHouseScene, "House", LoadMode::Additive, &error));
     ASSERT_TRUE(house) << error;
     frame();
   }
   // A fresh house (the menu scene stays), for tables of cases.
   void reloadHouse() {
-    world->scenes().unloadSceneAsync(house.get());
+    SceneManager::of(*world).unloadSceneAsync(house.get());
     frames(2);
     steer(0, 0);
     loadHouse();

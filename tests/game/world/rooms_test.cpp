@@ -2,6 +2,7 @@
 // switching a room off and on, the door-path search and the nearest walking-line point.
 #include <gtest/gtest.h>
 
+#include "engine/scene/SceneManager.h"
 #include "engine/render/SpriteRenderer.h"
 #include "house_world.h"
 
@@ -92,7 +93,7 @@ constexpr const char* kBranches = R"({
 
 TEST_F(Rooms, DeadEndBranchIsSearchedFirstAndUnreachableTargetsLeaveTheListAlone) {
   std::string error;
-  ASSERT_TRUE(world->scenes().loadSceneText(kBranches, "Branches", LoadMode::Additive, &error)) << error;
+  ASSERT_TRUE(SceneManager::of(*world).loadSceneText(kBranches, "Branches", LoadMode::Additive, &error)) << error;
   Room* d = get<Room>("Branches:D");
   std::vector<Ref<Door>> list;
   ASSERT_TRUE(d->CalculateDoorDirections(d, get<Room>("Branches:F"), nullptr, list));

@@ -65,9 +65,9 @@ class Completion {
 
   // Main thread only.
   bool isSet() const { return state_->has(); }
-  const T& value() const
-    requires(!std::is_void_v<T>)
-  {
+  template <class U = T>
+    requires(!std::is_void_v<U>)
+  const U& value() const {
     return *state_->value;
   }
 

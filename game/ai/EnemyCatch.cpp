@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/RoutineWaits.h"
 #include "game/ai/EnemyNPC_AI.h"
 #include "game/cat/Player.h"
 #include "game/cat/PlayerInteraction.h"
@@ -24,6 +25,22 @@ SceneObject* catBody(const PlayerMovement* cat) {
 }
 
 }  // namespace
+
+void EnemyNPC_AI::ChaseStep(SceneObject* point) {
+  if (PlayerMovement* cat = PlayerMovement::instance.live()) cat->GreenMile(point, this);
+  if (Player* player = Player::instance.live()) {
+    SetRotationVector(player->object()->position());
+    MoveToDirectPoint(player->object());
+  }
+}
+
+bool EnemyNPC_AI::CatWithinReach() const {
+  const SceneObject* b = catBody(PlayerMovement::instance.live());
+  if (!b) return true;
+  const Vec3 behind = b->position() - b->right() * 2;
+  const Vec3 here = object()->position();
+  return std::hypot(here.x - behind.x, here.y - behind.y) <= kStrikeDistance;
+}
 
 // An anger in progress is abandoned: its object stays broken and undetected, so it can anger
 // the resident again. From the next frame the watch stops the resident's own routine while the
@@ -54,21 +71,10 @@ Routine EnemyNPC_AI::AttackCatRoutine() {
     interaction->ActivateDestructionSystem(false, nullptr);
   if (PlayerMovement* cat = PlayerMovement::instance.live()) cat->CatchReaction(this);
 
-  // The chase: the cat is walked to the catching spot while the resident walks to the cat,
-  // until the resident stands within reach of the point two units behind the cat's body.
-  for (;;) {
-    if (PlayerMovement* cat = PlayerMovement::instance.live()) cat->GreenMile(point.get(), this);
-    if (Player* player = Player::instance.live()) {
-      SetRotationVector(player->object()->position());
-      MoveToDirectPoint(player->object());
-    }
-    co_await NextPhysicsStep();
-    const SceneObject* b = catBody(PlayerMovement::instance.live());
-    if (!b) break;
-    const Vec3 behind = b->position() - b->right() * 2;
-    const Vec3 here = object()->position();
-    if (std::hypot(here.x - behind.x, here.y - behind.y) <= kStrikeDistance) break;
-  }
+  // The chase: every physics step the cat is walked to the catching spot while the resident
+  // walks to the cat, until the resident stands within reach of the point two units behind the
+  // cat's body (or the cat is gone).
+  co_await EachTick(Tick::PhysicsStep, [&] { ChaseStep(point.get()); }).until([this] { return CatWithinReach(); });
 
   // The execution.
   rotationEnable = false;

@@ -59,6 +59,12 @@ class EnemyNPC_AI : public Basic_AI {
 
  protected:
   void onStart() override;
+
+ private:
+  // One step of the chase at the catch: the cat pulled to the catching spot, the resident
+  // walking at it.
+  void ChaseStep(SceneObject* point);
+  bool CatWithinReach() const;
 };
 
 void registerEnemyNPCAI(Registry& registry);

@@ -1,5 +1,6 @@
 // The game controller's level road: starting a level, loading its scene, leaving and reloading
 // it, and recording progress when it is won.
+#include "engine/core/RoutineWaits.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/CoreController.h"
@@ -43,7 +44,7 @@ Routine CoreController::InitializeLevel() {
   const int buildIndex = buildIndexOfLevel(currentLevel);
   AsyncOp load = SceneManager::of(*world()).loadSceneAsync(buildIndex, LoadMode::Additive);
   // Polled once per physics step, so the menus and the audio keep running meanwhile.
-  while (!load->isDone()) co_await NextPhysicsStep();
+  co_await Until([&] { return load->isDone(); }, Tick::PhysicsStep);
   // The scene exists only once its objects are made, so it is taken when the load is done.
   loadedScene = Ref<Scene>(SceneManager::of(*world()).getSceneByBuildIndex(buildIndex));
 
@@ -61,9 +62,8 @@ Routine CoreController::unloadLoadedScene() {
   AsyncOp unload = SceneManager::of(*world()).unloadSceneAsync(loadedScene.live());
   loadedScene.reset();
   // Nothing to unload (no level scene is loaded) counts as done at the next physics step.
-  do {
-    co_await NextPhysicsStep();
-  } while (unload && !unload->isDone());
+  co_await NextPhysicsStep();
+  co_await Until([&] { return !unload || unload->isDone(); }, Tick::PhysicsStep);
 }
 
 void CoreController::RestartGame() {

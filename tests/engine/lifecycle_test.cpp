@@ -107,8 +107,8 @@ TEST_F(Lifecycle, ActivationMarksTheWholeTreeBeforeAnyCallback) {
 
 }
 
-// Classes that leave a hook empty are dropped from that pass after its first call; the hooks
-// they do have keep running in creation order, also after being switched off and on.
+// Classes that leave a hook empty are not in that pass; the hooks they do have keep running in
+// creation order, also after being switched off and on.
 struct FrameOnly : Component {
   std::vector<std::string>* log = nullptr;
   std::string name;
@@ -141,6 +141,49 @@ TEST_F(Lifecycle, EmptyHooksAreSkippedWithoutChangingTheOrderOfTheOthers) {
   world.frame(0.02);
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(s->steps, 4);
+}
+
+// Which hooks a class has is read off the class: an override that calls the base version (a
+// common habit) is called every time, a class inherits its base's hooks, and a component made
+// without makeComponent (so of a class unknown to the world) is called in every pass.
+struct CallsTheBase : Component {
+  int frames = 0;
+  void onFrame() override {
+    Component::onFrame();
+    ++frames;
+  }
+};
+struct InheritsFrame : FrameOnly {};
+struct StepOnlyMadeByHand : StepOnly {
+  int frames = 0;
+  void onFrame() override { ++frames; }
+};
+
+TEST_F(Lifecycle, HooksAreTheClassesOwnWhateverTheOverridesDo) {
+  static_assert(Component::hooksOf<Component>() == 0);
+  static_assert(Component::hooksOf<FrameOnly>() == Component::kHookFrame);
+  static_assert(Component::hooksOf<InheritsFrame>() == Component::kHookFrame);
+  static_assert(Component::hooksOf<CallsTheBase>() == Component::kHookFrame);
+  static_assert(Component::hooksOf<Recorder>() ==
+                (Component::kHookStep | Component::kHookFrame | Component::kHookLate));
+
+  std::vector<std::string> log;
+  SceneObject* o = world.createObject("O");
+  auto* base = o->addComponent<CallsTheBase>();
+  auto* inherits = o->addComponent<InheritsFrame>();
+  inherits->log = &log;
+  inherits->name = "inherits";
+  auto* byHand = static_cast<StepOnlyMadeByHand*>(o->attachComponent(Ref<Component>(makeRef<StepOnlyMadeByHand>())));
+  EXPECT_EQ(byHand->hooks(), Component::kAllHooks);
+  runFrames(world, 10);
+  EXPECT_EQ(base->frames, 10);
+  EXPECT_EQ(log.size(), 10u);
+  EXPECT_EQ(byHand->frames, 10);
+  EXPECT_EQ(byHand->steps, 10);
+  // No component learns anything about its class while the world runs.
+  const std::uint64_t version = world.componentsVersion();
+  runFrames(world, 3);
+  EXPECT_EQ(world.componentsVersion(), version);
 }
 
 TEST_F(Lifecycle, ComponentNeverCreatedIsFreedWithoutCallbacks) {

@@ -5,17 +5,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/ScopeGuard.h"
 #include "engine/core/World.h"
 #include "engine_test_support.h"
 
 namespace qp::test {
 namespace {
-
-// Counts how many times it was destroyed: stands for clean-up that must happen.
-struct Guard {
-  int* count;
-  ~Guard() { ++*count; }
-};
 
 enum class WaitKind { Frame, PhysicsStep, Seconds, RealSeconds };
 
@@ -33,7 +28,7 @@ Routine waitForever(WaitKind kind, double seconds, int* resumed) {
 }
 
 Routine guardedFrames(int* guards, int* resumed) {
-  Guard g{guards};
+  ScopeGuard g([guards] { ++*guards; });
   for (;;) {
     co_await NextFrame();
     ++*resumed;
@@ -172,14 +167,14 @@ TEST_F(Routines, AwaitAnAsyncOperation) {
 }
 
 Routine child(World* world, std::string name, int frames, int* guards) {
-  Guard g{guards};
+  ScopeGuard g([guards] { ++*guards; });
   eventLog().push_back(name + ".begins@" + std::to_string(world->time().frameCount));
   for (int i = 0; i < frames; ++i) co_await NextFrame();
   eventLog().push_back(name + ".ends@" + std::to_string(world->time().frameCount));
 }
 
 Routine parentOfTwo(World* world, int* guards) {
-  Guard g{guards};
+  ScopeGuard g([guards] { ++*guards; });
   eventLog().push_back("parent.begins");
   co_await child(world, "first", 2, guards);
   eventLog().push_back("parent.between@" + std::to_string(world->time().frameCount));
@@ -203,7 +198,7 @@ TEST_F(Routines, NestedRoutinesRunAsStepsOfTheirParent) {
 }
 
 Routine deepChild(int* guards, int* resumed) {
-  Guard g{guards};
+  ScopeGuard g([guards] { ++*guards; });
   for (;;) {
     co_await NextFrame();
     ++*resumed;
@@ -211,7 +206,7 @@ Routine deepChild(int* guards, int* resumed) {
 }
 
 Routine deepParent(int* guards, int* resumed, bool* parentContinued) {
-  Guard g{guards};
+  ScopeGuard g([guards] { ++*guards; });
   co_await deepChild(guards, resumed);
   *parentContinued = true;
 }
@@ -286,7 +281,7 @@ struct SelfStopper : Recorder {
   RoutineHandle mine;
   int guards = 0, afterStop = 0, beforeStop = 0;
   Routine byHandle() {
-    Guard g{&guards};
+    ScopeGuard g([this] { ++guards; });
     co_await NextFrame();
     ++beforeStop;
     stopRoutine(mine);
@@ -295,7 +290,7 @@ struct SelfStopper : Recorder {
     ++afterStop;
   }
   Routine byStopAll() {
-    Guard g{&guards};
+    ScopeGuard g([this] { ++guards; });
     co_await NextFrame();
     ++beforeStop;
     stopAllRoutines();
@@ -303,7 +298,7 @@ struct SelfStopper : Recorder {
     ++afterStop;
   }
   Routine byDisablingItsOwner() {
-    Guard g{&guards};
+    ScopeGuard g([this] { ++guards; });
     co_await NextFrame();
     ++beforeStop;
     setEnabled(false);
@@ -311,7 +306,7 @@ struct SelfStopper : Recorder {
     ++afterStop;
   }
   Routine byDestroyingItsObject() {
-    Guard g{&guards};
+    ScopeGuard g([this] { ++guards; });
     co_await NextFrame();
     ++beforeStop;
     world()->destroy(object());
@@ -321,12 +316,12 @@ struct SelfStopper : Recorder {
     }
   }
   Routine byFinishingInsideANestedRoutine() {
-    Guard g{&guards};
+    ScopeGuard g([this] { ++guards; });
     co_await stopAllFromChild();
     ++afterStop;
   }
   Routine stopAllFromChild() {
-    Guard g{&guards};
+    ScopeGuard g([this] { ++guards; });
     co_await NextFrame();
     ++beforeStop;
     stopAllRoutines();
@@ -362,7 +357,7 @@ TEST_F(Routines, RoutineThatStopsItself) {
 struct SiblingStopper : Recorder {
   int guards = 0, siblingResumed = 0, stopperEnded = 0;
   Routine sibling() {
-    Guard g{&guards};
+    ScopeGuard g([this] { ++guards; });
     for (;;) {
       co_await NextFrame();
       ++siblingResumed;

@@ -1,0 +1,153 @@
+// The game's own trigger path: N interaction elements (trigger boxes whose component hears the
+// stays of whoever stands inside, as doors, breakables and hiding spots do) spread through a
+// house of 16 rooms, with the cat walking from one end to the other and four residents pacing
+// their rooms. Each iteration is one whole walk through a house built fresh, so the first touch
+// of every element is part of the figure, not only the steady state after it. Each frame runs
+// exactly one physics step.
+//
+//   BM_TriggerElements/N   N = 1,000 to 100,000 elements; per_element_step is the cost of one
+//                          physics step divided by N
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/cat/Player.h"
+#include "game/cat/PlayerInteraction.h"
+#include "game/cat/PlayerMovement.h"
+#include "game/world/InteractionElement.h"
+#include "game/world/Room.h"
+
+namespace {
+
+using namespace qp;
+using namespace qp::game;
+
+constexpr int kRooms = 16;
+constexpr float kRoomWidth = 10;
+constexpr float kHouseWidth = kRooms * kRoomWidth;
+constexpr int kCatLayer = 0, kElementLayer = 1, kResidentLayer = 2;
+constexpr int kResidents = 4;
+constexpr std::int64_t kMaxStepsPerWalk = 10000;  // about 7 times the walk
+
+// A resident pacing its stretch of the house: a body moved every step, tagged as the enemies are.
+class Pacer : public Component {
+ public:
+  float from = 0, to = 0, speed = 1.5f;
+
+  void onPhysicsStep() override {
+    Rigidbody* body = getComponent<Rigidbody>();
+    Vec3 p = object()->position();
+    if ((p.x >= to && speed > 0) || (p.x <= from && speed < 0)) speed = -speed;
+    p.x += speed * float(time().fixedDeltaTime);
+    body->MovePosition(p);
+  }
+};
+
+struct House {
+  World world;
+  PlayerMovement* cat = nullptr;
+
+  explicit House(int n) {
+    Physics& physics = Physics::of(world);
+    physics.setCellSize(2);
+    physics.setLayerCollision(kElementLayer, kElementLayer, false);
+    physics.setLayerCollision(kResidentLayer, kResidentLayer, false);
+    physics.setLayerCollision(kCatLayer, kResidentLayer, false);
+    std::uint32_t rng = 0x9E3779B9u;
+    auto unit = [&] {
+      rng ^= rng << 13;
+      rng ^= rng >> 17;
+      rng ^= rng << 5;
+      return float(rng >> 8) / 16777216.0f;
+    };
+    // One long floor, so the cat walks the whole house without doors.
+    SceneObject* house = world.createObject("House");
+    house->addComponent<BoxCollider2D>()->size = {kHouseWidth, 4};
+    house->setPosition({kHouseWidth / 2, 2, 0});
+    Room* floor = house->addComponent<Room>();
+    std::vector<SceneObject*> rooms;
+    for (int r = 0; r < kRooms; ++r) {
+      SceneObject* room = world.createObject("Room");
+      room->setPosition({kRoomWidth * float(r), 0, 0});
+      room->addComponent<Room>();
+      rooms.push_back(room);
+    }
+    for (int i = 0; i < n; ++i) {
+      SceneObject* e = world.createObject("Element", rooms[std::size_t(i % kRooms)]);
+      e->setLocalPosition({1 + 8 * unit(), 0.5f + 3 * unit(), 0});
+      auto* box = e->addComponent<BoxCollider>();
+      box->setTrigger(true);
+      box->setLayer(kElementLayer);
+      box->setSize({0.8f, 0.8f, 1});
+      e->addComponent<InteractionElement>();
+    }
+    for (int r = 0; r < kResidents; ++r) {
+      SceneObject* o = world.createObject("Resident");
+      o->setTag("Enemy");
+      const float x0 = kHouseWidth * float(r) / kResidents;
+      o->setPosition({x0 + 1, 1.5f, 0});
+      o->addComponent<Rigidbody>();
+      auto* box = o->addComponent<BoxCollider>();
+      box->setSize({0.6f, 1.8f, 1});
+      box->setLayer(kResidentLayer);
+      auto* pacer = o->addComponent<Pacer>();
+      pacer->from = x0 + 1;
+      pacer->to = x0 + kHouseWidth / kResidents - 1;
+    }
+    SceneObject* c = world.createObject("Cat");
+    c->setTag("Player");
+    c->setPosition({0.5f, 2, 0});
+    c->addComponent<Rigidbody>();
+    auto* box = c->addComponent<BoxCollider>();
+    box->setSize({0.5f, 0.5f, 1});
+    box->setLayer(kCatLayer);
+    c->addComponent<Player>();
+    cat = c->addComponent<PlayerMovement>();
+    cat->speed = 6;  // units a second at full steering
+    cat->smoothSpeed = 50;
+    cat->SetStartRoom(floor);
+    c->addComponent<PlayerInteraction>();
+    world.input().setAxis("Horizontal", 1);
+    world.frame(world.time().fixedDeltaTime);  // every box is new: the first step tests them all
+  }
+};
+
+void BM_TriggerElements(benchmark::State& state) {
+  const int n = int(state.range(0));
+  std::int64_t steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto house = std::make_unique<House>(n);
+    const double dt = house->world.time().fixedDeltaTime;
+    state.ResumeTiming();
+    // One walk from the left wall to the right one, touching every element on the way.
+    std::int64_t walked = 0;
+    while (house->cat->object()->position().x < kHouseWidth - 1 && walked < kMaxStepsPerWalk) {
+      house->world.frame(dt);
+      ++walked;
+    }
+    steps += walked;
+    if (walked == kMaxStepsPerWalk) {
+      state.SkipWithError("the cat did not reach the far wall");
+      return;
+    }
+    state.PauseTiming();
+    house.reset();
+    state.ResumeTiming();
+  }
+  state.counters["elements"] = double(n);
+  state.counters["steps_per_walk"] = double(steps) / double(state.iterations());
+  state.counters["per_element_step"] =
+      benchmark::Counter(double(steps) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TriggerElements)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

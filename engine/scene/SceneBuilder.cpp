@@ -165,6 +165,11 @@ class Builder : public FieldContext {
       component.clear();
       return;
     }
+    if (t->baseMissing()) {  // its base's fields would be unknown: never build it half-described
+      error("the type derives from " + className(t->baseClass) + ", which is not registered");
+      component.clear();
+      return;
+    }
     component.clear();
     Ref<Component> comp = t->create();
     SceneAccess::addComponent(o, comp, c.value("enabled", true));

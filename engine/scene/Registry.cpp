@@ -84,6 +84,13 @@ bool argMatches(ArgKind k, const Json& v) {
   return false;
 }
 
+std::optional<std::type_index> ComponentType::missingBase() const {
+  const ComponentType* last = this;
+  while (last->base) last = last->base;
+  if (last->baseClass == typeid(Component)) return std::nullopt;
+  return last->baseClass;
+}
+
 bool argAccepts(ArgKind k, ArgKind given) {
   return k == ArgKind::None || k == given || (k == ArgKind::Float && given == ArgKind::Int);
 }
@@ -111,8 +118,8 @@ ComponentType& Registry::add(std::unique_ptr<ComponentType> t) {
   auto [from, to] = derived_.equal_range(ref.type);
   for (auto it = from; it != to; ++it) it->second->base = &ref;
   // Registering a name again replaces what the name finds. The earlier entry stays alive:
-  // derived types point at it as their base, and components of its class still need it to
-  // let go of their references.
+  // components of its class (found by their class when another class took the name) still
+  // need it to let go of their references, and its base stays linked like any other.
   auto& slot = byName_[t->name];
   if (slot) replaced_.push_back(std::move(slot));
   slot = std::move(t);
@@ -140,7 +147,7 @@ std::vector<const ComponentType*> Registry::types() const {
 std::vector<std::string> Registry::missingBases() const {
   std::vector<std::string> out;
   for (const ComponentType* t : types())
-    if (t->baseMissing())
+    if (!t->base && t->baseClass != typeid(Component))  // the end of the chain that breaks it
       out.push_back("component type \"" + t->name + "\" (" + className(t->type) + ") derives from " +
                     className(t->baseClass) + ", which is not registered: register it too, or its fields are lost");
   return out;

@@ -10,6 +10,7 @@
 // whichever came first. A base that is never registered is an error (`requireBases`).
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -42,8 +43,9 @@ struct ComponentType {
   // A bindable operation of this type or a base, with the type that declares it.
   const MethodInfo* findMethod(std::string_view method, const ComponentType** declaredIn = nullptr) const;
   bool isA(const ComponentType* other) const;
-  // Whether it names a base class that is not registered (its fields would be lost).
-  bool baseMissing() const { return !base && baseClass != typeid(Component); }
+  // The first class of its chain of bases that is not registered (its fields would be lost),
+  // or nothing when every base is.
+  std::optional<std::type_index> missingBase() const;
 };
 
 // The C++ name of a class, readable, for messages about types that have no registered name.

@@ -165,8 +165,8 @@ class Builder : public FieldContext {
       component.clear();
       return;
     }
-    if (t->baseMissing()) {  // its base's fields would be unknown: never build it half-described
-      error("the type derives from " + className(t->baseClass) + ", which is not registered");
+    if (auto missing = t->missingBase()) {  // a base's fields would be unknown: never build it half-described
+      error("the type derives from " + className(*missing) + ", which is not registered");
       component.clear();
       return;
     }

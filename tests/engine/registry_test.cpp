@@ -121,6 +121,8 @@ TEST(Registry, ABaseThatIsNeverRegisteredIsAnErrorNamingBothTypes) {
 // without the base's fields. Once the base is registered, the same scene loads.
 TEST(Registry, ASceneUsingATypeWhoseBaseIsNotRegisteredFailsUntilItIs) {
   Registry& reg = Registry::global();
+  if (reg.find(std::type_index(typeid(Grand<7>))))
+    GTEST_SKIP() << "an earlier run in this process registered the base; a class cannot be unregistered";
   reg.component<Child<7>, Parent<7>>("TestOrderChild7").field("c", &Child<7>::c);
   reg.component<Parent<7>, Grand<7>>("TestOrderParent7").field("b", &Parent<7>::b);
   const std::string text = R"({"format": 1, "objects": [{"name": "Kit", "components": [

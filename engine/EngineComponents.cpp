@@ -46,11 +46,11 @@ void registerEngineComponents(Registry& r) {
       .field("interactable", &CanvasGroup::interactable)
       .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   r.component<Selectable>("Selectable").field("interactable", &Selectable::interactable);
-  r.component<Button, Selectable>("Button").field("onClick", &Button::onClick).method("click", &Button::click);
+  r.component<Button, Selectable>("Button").event("onClick", &Button::onClick).method("click", &Button::click);
   r.component<Toggle, Selectable>("Toggle")
       .field("isOn", &Toggle::isOn)
       .field("graphic", &Toggle::graphic)
-      .field("onValueChanged", &Toggle::onValueChanged)
+      .event<bool>("onValueChanged", &Toggle::onValueChanged)
       .method("setIsOn", &Toggle::setIsOn);
   r.component<Slider, Selectable>("Slider")
       .field("minValue", &Slider::minValue)
@@ -59,7 +59,7 @@ void registerEngineComponents(Registry& r) {
       .field("value", &Slider::value)
       .field("fillRect", &Slider::fillRect)
       .field("handleRect", &Slider::handleRect)
-      .field("onValueChanged", &Slider::onValueChanged)
+      .event<float>("onValueChanged", &Slider::onValueChanged)
       .method("setValue", &Slider::setValue);
   r.component<Joystick>("Joystick")
       .field("handleRange", &Joystick::handleRange)

@@ -47,7 +47,7 @@ void registerComponents(Registry& registry) {
   registerCoreController(registry);
   registerGoals(registry);
 
-  // House world (a base before the types that derive from it)
+  // House world
   registerRoom(registry);
   registerInteractionElement(registry);
   registerDoor(registry);
@@ -62,7 +62,7 @@ void registerComponents(Registry& registry) {
   registerPlayerInteraction(registry);
   registerPawButton(registry);
 
-  // Residents (a base before the types that derive from it)
+  // Residents
   registerAIInteractionElement(registry);
   registerDoubleAIInteraction(registry);
   registerIfElseAIInteraction(registry);
@@ -71,7 +71,7 @@ void registerComponents(Registry& registry) {
   registerEnemyNPCAI(registry);
   registerDogAI(registry);
 
-  // Menus, UI and audio (a base before the types that derive from it)
+  // Menus, UI and audio
   registerUIController(registry);
   registerWindowUI(registry);
   registerComponentRequiredWindow(registry);
@@ -81,6 +81,9 @@ void registerComponents(Registry& registry) {
   registerSyncVolume(registry);
   registerSoundDirector(registry);
   registerTurnOffTimer(registry);
+
+  // Any order above links each type to its base; a base left out is a start-up error.
+  registry.requireBases();
 }
 
 }  // namespace qp::game

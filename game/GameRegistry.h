@@ -7,6 +7,7 @@ class Registry;
 
 namespace qp::game {
 
+// Throws std::logic_error naming both types when a registered type's base class is not registered.
 void registerComponents(Registry& registry);
 
 }  // namespace qp::game

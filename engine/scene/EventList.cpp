@@ -46,7 +46,14 @@ void EventList::invoke(const Json& value) const {
   for (const auto& f : l) f(value);
 }
 
-void FieldTraits<EventList>::read(EventList& m, const Json& v, FieldContext& ctx) {
+namespace {
+// What an event passes, for messages.
+std::string passedValue(ArgKind passes) {
+  return passes == ArgKind::None ? "nothing" : argKindName(passes);
+}
+}  // namespace
+
+void FieldTraits<EventList>::read(EventList& m, const Json& v, FieldContext& ctx, ArgKind passes) {
   if (!v.is_array()) {
     ctx.error("expected a list of {\"target\", \"component\", \"method\"} bindings, found " + describeJson(v));
     return;
@@ -73,6 +80,9 @@ void FieldTraits<EventList>::read(EventList& m, const Json& v, FieldContext& ctx
         ctx.error("an object's own bindable operation is \"SetActive\", not \"" + b.method + "\"");
       else if (e.contains("argument") && !e["argument"].is_boolean())
         ctx.error("SceneObject.SetActive takes true or false, the argument is " + describeJson(e["argument"]));
+      else if (!e.contains("argument") && passes != ArgKind::Bool)
+        ctx.error("SceneObject.SetActive takes true or false and the event passes " + passedValue(passes) +
+                  ": give the binding an \"argument\"");
       b.hasArgument = e.contains("argument");
       if (b.hasArgument) b.argument = e["argument"];
       m.bindings.push_back(std::move(b));
@@ -94,6 +104,9 @@ void FieldTraits<EventList>::read(EventList& m, const Json& v, FieldContext& ctx
       if (!argMatches(mi->arg, b.argument))
         ctx.error(b.component + "." + b.method + " takes " + argKindName(mi->arg) + ", the argument is " +
                   describeJson(b.argument));
+    } else if (!argAccepts(mi->arg, passes)) {
+      ctx.error(b.component + "." + b.method + " takes " + argKindName(mi->arg) + " and the event passes " +
+                passedValue(passes) + ": give the binding an \"argument\"");
     }
     if (b.target) {
       bool found = false;

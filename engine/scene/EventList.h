@@ -9,6 +9,10 @@
 // (the toggle's new state, the slider's new value). The component name "SceneObject" names the
 // object itself, with the operation "SetActive" (true or false) — a back button that just hides
 // its screen needs no component of its own.
+//
+// The registry declares what each event passes (`TypeBuilder::event<Value>`), so a binding
+// without "argument" whose operation cannot take that value is an error when it is read, like
+// an unknown operation or an argument of the wrong kind.
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,11 +20,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/FieldTraits.h"
+#include "engine/scene/Methods.h"
 
 namespace qp {
 
 struct ComponentType;
-struct MethodInfo;
 
 struct EventBinding {
   Ref<SceneObject> target;
@@ -48,7 +52,8 @@ class EventList {
 template <>
 struct FieldTraits<EventList> {
   static std::string typeName() { return "event bindings"; }
-  static void read(EventList& m, const Json& v, FieldContext& ctx);
+  // `passes`: the kind of value the event hands to a binding that gives no argument of its own.
+  static void read(EventList& m, const Json& v, FieldContext& ctx, ArgKind passes);
   static Json write(const EventList& m);
   static void clear(EventList& m) {
     for (auto& b : m.bindings) b.target.reset();

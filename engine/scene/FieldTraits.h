@@ -208,12 +208,28 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 // ---- records: plain structs inside components (a step of a level script) ----
+//
+// A record lists its fields in `static void describe(FieldList<Record>&)`. A record that extends
+// another takes the base's fields with `base<Base>()` and adds its own; members of the base may
+// also be listed one by one (`&Derived::baseMember` is a member of the base):
+//
+//   struct Wait { double seconds = 0; static void describe(FieldList<Wait>& l) { l.add("seconds", &Wait::seconds); } };
+//   struct WaitAndSay : Wait {
+//     std::string say;
+//     static void describe(FieldList<WaitAndSay>& l) { l.base<Wait>().add("say", &WaitAndSay::say); }
+//   };
 
 template <class T>
 class FieldList {
  public:
-  template <class M>
-  FieldList& add(std::string name, M T::*member);
+  // A member of T or of one of its bases; a member of any other class does not compile.
+  template <class M, class U>
+    requires std::is_base_of_v<U, T>
+  FieldList& add(std::string name, M U::*member);
+  // Every field of the base record B, as B::describe lists them.
+  template <class B>
+    requires std::is_base_of_v<B, T> && (!std::is_same_v<B, T>)
+  FieldList& base();
   const std::vector<FieldInfo>& fields() const { return fields_; }
   const FieldInfo* find(std::string_view name) const {
     for (const auto& f : fields_)
@@ -277,9 +293,30 @@ FieldInfo makeFieldInfo(std::string name, M U::*member) {
 }
 
 template <class T>
-template <class M>
-FieldList<T>& FieldList<T>::add(std::string name, M T::*member) {
-  fields_.push_back(makeFieldInfo<T, M>(std::move(name), member));
+template <class M, class U>
+  requires std::is_base_of_v<U, T>
+FieldList<T>& FieldList<T>::add(std::string name, M U::*member) {
+  fields_.push_back(makeFieldInfo<T, M, U>(std::move(name), member));
+  return *this;
+}
+
+template <class T>
+template <class B>
+  requires std::is_base_of_v<B, T> && (!std::is_same_v<B, T>)
+FieldList<T>& FieldList<T>::base() {
+  // The base's fields take a pointer to a B: each is wrapped to turn the T it is given into one.
+  for (const FieldInfo& f : FieldTraits<B>::list().fields()) {
+    FieldInfo g = f;
+    g.read = [read = f.read](void* owner, const Json& v, FieldContext& ctx) {
+      read(static_cast<B*>(static_cast<T*>(owner)), v, ctx);
+    };
+    g.write = [write = f.write](const void* owner) {
+      return write(static_cast<const B*>(static_cast<const T*>(owner)));
+    };
+    if (f.clearRefs)
+      g.clearRefs = [clear = f.clearRefs](void* owner) { clear(static_cast<B*>(static_cast<T*>(owner))); };
+    fields_.push_back(std::move(g));
+  }
   return *this;
 }
 

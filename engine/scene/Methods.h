@@ -20,6 +20,9 @@ struct MethodInfo {
 const char* argKindName(ArgKind k);
 // Whether a JSON value can be passed as an argument of this kind.
 bool argMatches(ArgKind k, const Json& v);
+// Whether every value of kind `given` can be passed as an argument of kind `k` (a whole number
+// where a number is taken, as argMatches allows it).
+bool argAccepts(ArgKind k, ArgKind given);
 
 template <class A>
 struct MethodArg;
@@ -43,6 +46,12 @@ struct MethodArg<std::string> {
   static constexpr ArgKind kind = ArgKind::String;
   static std::string from(const Json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 };
+
+// The kind of a C++ argument type; void for none.
+template <class A>
+constexpr ArgKind argKindOf = MethodArg<std::remove_cvref_t<A>>::kind;
+template <>
+inline constexpr ArgKind argKindOf<void> = ArgKind::None;
 
 template <class T, class U>
 MethodInfo makeMethodInfo(std::string name, void (U::*m)()) {

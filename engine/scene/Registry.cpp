@@ -1,8 +1,21 @@
 #include "engine/scene/Registry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
 #include "engine/core/World.h"
 
 namespace qp {
+
+std::string className(std::type_index type) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && readable ? readable : type.name();
+  std::free(readable);
+  return out;
+}
 
 std::string describeJson(const Json& v) {
   std::string s = v.dump();
@@ -73,6 +86,17 @@ bool argMatches(ArgKind k, const Json& v) {
   return false;
 }
 
+std::optional<std::type_index> ComponentType::missingBase() const {
+  const ComponentType* last = this;
+  while (last->base) last = last->base;
+  if (last->baseClass == typeid(Component)) return std::nullopt;
+  return last->baseClass;
+}
+
+bool argAccepts(ArgKind k, ArgKind given) {
+  return k == ArgKind::None || k == given || (k == ArgKind::Float && given == ArgKind::Int);
+}
+
 bool ComponentType::isA(const ComponentType* other) const {
   for (const ComponentType* t = this; t; t = t->base)
     if (t == other) return true;
@@ -92,9 +116,17 @@ Registry& Registry::global() {
 ComponentType& Registry::add(std::unique_ptr<ComponentType> t) {
   ComponentType& ref = *t;
   byType_[t->type] = t.get();
+  // A base is the latest registration of the base class, whether it came before or after:
+  // link this type to its base if that is known, and every type waiting for this class to it.
+  if (ref.baseClass != typeid(Component)) {
+    ref.base = find(ref.baseClass);
+    derived_.emplace(ref.baseClass, &ref);
+  }
+  auto [from, to] = derived_.equal_range(ref.type);
+  for (auto it = from; it != to; ++it) it->second->base = &ref;
   // Registering a name again replaces what the name finds. The earlier entry stays alive:
-  // derived types point at it as their base, and components of its class still need it to
-  // let go of their references.
+  // components of its class (found by their class when another class took the name) still
+  // need it to let go of their references, and its base stays linked like any other.
   auto& slot = byName_[t->name];
   if (slot) replaced_.push_back(std::move(slot));
   slot = std::move(t);
@@ -117,6 +149,21 @@ std::vector<const ComponentType*> Registry::types() const {
   std::vector<const ComponentType*> out;
   for (const auto& [name, t] : byName_) out.push_back(t.get());
   return out;
+}
+
+std::vector<std::string> Registry::missingBases() const {
+  std::vector<std::string> out;
+  for (const ComponentType* t : types())
+    if (!t->base && t->baseClass != typeid(Component))  // the end of the chain that breaks it
+      out.push_back("component type \"" + t->name + "\" (" + className(t->type) + ") derives from " +
+                    className(t->baseClass) + ", which is not registered: register it too, or its fields are lost");
+  return out;
+}
+
+void Registry::requireBases() const {
+  std::string message;
+  for (const auto& m : missingBases()) message += (message.empty() ? "" : "\n") + m;
+  if (!message.empty()) throw std::logic_error(message);
 }
 
 bool Registry::readField(Component& c, const ComponentType& type, std::string_view field, const Json& value,

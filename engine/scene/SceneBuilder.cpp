@@ -165,6 +165,11 @@ class Builder : public FieldContext {
       component.clear();
       return;
     }
+    if (auto missing = t->missingBase()) {  // a base's fields would be unknown: never build it half-described
+      error("the type derives from " + className(*missing) + ", which is not registered");
+      component.clear();
+      return;
+    }
     component.clear();
     Ref<Component> comp = t->create();
     SceneAccess::addComponent(o, comp, c.value("enabled", true));

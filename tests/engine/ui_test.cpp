@@ -269,6 +269,7 @@ TEST_F(UiTest, BadBindingsAreReportedWithTheirPlace) {
   struct Case {
     const char* binding;
     const char* message;
+    const char* control = "Button";  // its event: onClick, or onValueChanged for the others
   } cases[] = {
       {R"({"target": "Nowhere", "component": "UiTestSink", "method": "Clicked"})", "no object at path \"Nowhere\""},
       {R"({"target": "Sink", "component": "UiTestSink", "method": "Jump"})", "UiTestSink has no bindable operation \"Jump\""},
@@ -276,13 +277,29 @@ TEST_F(UiTest, BadBindingsAreReportedWithTheirPlace) {
       {R"({"target": "Sink", "component": "UiTestSink", "method": "GotInt", "argument": "three"})",
        "UiTestSink.GotInt takes a whole number"},
       {R"({"target": "Button", "component": "UiTestSink", "method": "Clicked"})", "the object \"Button\" has no UiTestSink"},
+      // Without an argument the operation gets what the event passes, which must fit it.
+      {R"({"target": "Sink", "component": "UiTestSink", "method": "GotInt"})",
+       "UiTestSink.GotInt takes a whole number and the event passes nothing: give the binding an \"argument\""},
+      {R"({"target": "Sink", "component": "SceneObject", "method": "SetActive"})",
+       "SceneObject.SetActive takes true or false and the event passes nothing"},
+      {R"({"target": "Sink", "component": "UiTestSink", "method": "GotFloat"})",
+       "UiTestSink.GotFloat takes a number and the event passes true or false", "Toggle"},
+      {R"({"target": "Sink", "component": "UiTestSink", "method": "GotInt"})",
+       "UiTestSink.GotInt takes a whole number and the event passes a number", "Slider"},
+      {R"({"target": "Sink", "component": "SceneObject", "method": "SetActive"})",
+       "SceneObject.SetActive takes true or false and the event passes a number", "Slider"},
   };
   for (const auto& c : cases) {
-    std::string text = std::string(R"({"format": 1, "objects": [{"name": "Sink", "components": [{"type": "UiTestSink"}]},
-      {"name": "Button", "components": [{"type": "Button", "fields": {"onClick": [)") + c.binding + "]}}]}]}";
+    const std::string control = c.control;
+    const std::string event = control == "Button" ? "onClick" : "onValueChanged";
+    std::string text = R"({"format": 1, "objects": [{"name": "Sink", "components": [{"type": "UiTestSink"}]},
+      {"name": "Button", "components": [{"type": ")" + control + R"(", "fields": {")" + event + R"(": [)" +
+                       c.binding + "]}}]}]}";
     std::string err;
     EXPECT_FALSE(SceneManager::of(world).loadSceneText(text, "bad.json", LoadMode::Additive, &err));
-    EXPECT_NE(err.find("bad.json: object \"Button\", component \"Button\", field \"onClick[0]\""), std::string::npos) << err;
+    EXPECT_NE(err.find("bad.json: object \"Button\", component \"" + control + "\", field \"" + event + "[0]\""),
+              std::string::npos)
+        << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
 }
@@ -311,9 +328,12 @@ TEST_F(UiTest, BindingsPassTheirOwnArgumentOrTheEventValue) {
   load(R"([{"name": "Sink", "components": [{"type": "UiTestSink"}]},
            {"name": "T", "components": [{"type": "Toggle", "fields": {"onValueChanged": [
               {"target": "Sink", "component": "UiTestSink", "method": "Got"},
-              {"target": "Sink", "component": "UiTestSink", "method": "GotInt", "argument": 7}]}}]}])");
+              {"target": "Sink", "component": "UiTestSink", "method": "GotInt", "argument": 7}]}}]},
+           {"name": "S", "components": [{"type": "Slider", "fields": {"onValueChanged": [
+              {"target": "Sink", "component": "UiTestSink", "method": "GotFloat"}]}}]}])");
   get<Toggle>("T")->setIsOn(true);
-  EXPECT_EQ(get<UiTestSink>("Sink")->values, (std::vector<Json>{true, 7}));
+  get<Slider>("S")->setValue(0.25f);
+  EXPECT_EQ(get<UiTestSink>("Sink")->values, (std::vector<Json>{true, 7, 0.25f}));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 //   "Cat/Body#Animator.parameters.speed"    the controller's declared parameters
 //   "Radio#AudioSource.isPlaying"
 //
-// Reading them changes nothing the game could see.
+// Reading them changes nothing the game could see: an animator read before its first frame
+// reads its controller file then, which that frame would have done.
 #include <string>
 #include <string_view>
 #include <typeinfo>

@@ -503,6 +503,7 @@ void addBuiltinSteps(StepKinds& kinds) {
   kinds.add("expect", parseExpect);
   kinds.add("print", parsePrint);
   addUiSteps(kinds);
+  addCallStep(kinds);
 }
 
 }  // namespace qp

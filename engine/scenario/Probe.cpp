@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "engine/core/World.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scenario/ReadOnlyFields.h"
 #include "engine/scene/Registry.h"
 
 namespace qp {
@@ -45,17 +47,15 @@ bool readTransform(const SceneObject& o, const std::string& field, Json& value) 
   return true;
 }
 
-// What the loaded scenes hold at their roots, for a message about a missing object.
-std::string loadedRoots(const World& world) {
-  std::vector<std::string> scenes;
-  for (const auto& s : world.loadedScenes()) {
-    if (!s.alive()) continue;
-    std::vector<std::string> roots;
-    for (const auto& r : s->roots())
-      if (r.alive() && !r->isDestroying()) roots.push_back(r->name());
-    scenes.push_back(s->name() + " (" + (roots.empty() ? "no objects" : joined(roots)) + ")");
-  }
-  return scenes.empty() ? "no scene is loaded" : "loaded: " + joined(scenes);
+// A preference as it is stored: a whole number or a text, null when absent. The store does not
+// say which kind a key holds, but an int key gives its value whatever the default, and a text
+// key gives the default.
+Json readPreference(const std::string& key) {
+  const PreferenceStore& prefs = preferences();
+  if (!prefs.hasKey(key)) return nullptr;
+  const int a = prefs.getInt(key, 0), b = prefs.getInt(key, 1);
+  if (a == b) return a;
+  return prefs.getString(key);
 }
 
 // Walks ".key" and "[i]" into a field's written value.
@@ -115,6 +115,33 @@ std::string_view takeName(std::string_view& rest) {
 
 }  // namespace
 
+std::string describeLoadedScenes(const World& world) {
+  std::vector<std::string> scenes;
+  for (const auto& s : world.loadedScenes()) {
+    if (!s.alive()) continue;
+    std::vector<std::string> roots;
+    for (const auto& r : s->roots())
+      if (r.alive() && !r->isDestroying()) roots.push_back(r->name());
+    scenes.push_back(s->name() + " (" + (roots.empty() ? "no objects" : joined(roots)) + ")");
+  }
+  return scenes.empty() ? "no scene is loaded" : "loaded: " + joined(scenes);
+}
+
+Component* findComponentOfType(const SceneObject& o, const ComponentType& wanted, const std::string& objectText,
+                               std::string& error) {
+  const Registry& reg = Registry::global();
+  std::vector<std::string> present;
+  for (const auto& c : o.components()) {
+    if (!c.alive() || c->isDestroying()) continue;
+    const ComponentType* t = reg.typeOf(*c);
+    if (t && t->isA(&wanted)) return c.get();
+    present.push_back(t ? t->name : "an unregistered component");
+  }
+  error = "object \"" + objectText + "\" has no " + wanted.name + " component (it has " +
+          (present.empty() ? std::string("none") : joined(present)) + ")";
+  return nullptr;
+}
+
 const std::vector<std::string>& transformProbeFields() {
   static const std::vector<std::string> fields = {"position",          "localPosition", "yaw",  "localScale",
                                                   "activeSelf",        "activeInHierarchy", "name", "tag",
@@ -125,7 +152,14 @@ const std::vector<std::string>& transformProbeFields() {
 bool parseProbePath(std::string_view text, ProbePath& out, std::string& error) {
   out = ProbePath{};
   out.text = std::string(text);
-  const std::string shape = " (a probe reads \"Path/To/Object#Component.field\")";
+  if (text.starts_with(kPrefsProbe)) {
+    out.preference = true;
+    out.field = std::string(text.substr(kPrefsProbe.size()));
+    if (!out.field.empty()) return true;
+    error = "probe \"" + out.text + "\" names no preference key after \"" + std::string(kPrefsProbe) + "\"";
+    return false;
+  }
+  const std::string shape = " (a probe reads \"Path/To/Object#Component.field\" or \"prefs:KEY\")";
   std::size_t hash = text.rfind('#');
   if (hash == std::string_view::npos) {
     error = "probe \"" + out.text + "\" has no '#' between the object and the component" + shape;
@@ -190,24 +224,29 @@ bool parseProbePath(std::string_view text, ProbePath& out, std::string& error) {
             "\" (known: " + registeredTypeNames() + ")";
     return false;
   }
-  if (!type->findField(out.field)) {
-    std::vector<std::string> names = fieldNames(*type);
-    error = "probe \"" + out.text + "\": " + type->name + " has no registered field \"" + out.field + "\" (" +
-            (names.empty() ? std::string("it has none") : "it has: " + joined(names)) + ")";
-    return false;
-  }
-  return true;
+  if (type->findField(out.field)) return true;
+  out.readOnly = findReadOnlyField(*type, out.field);
+  if (out.readOnly) return true;
+  std::vector<std::string> names = fieldNames(*type);
+  error = "probe \"" + out.text + "\": " + type->name + " has no registered field \"" + out.field + "\" (" +
+          (names.empty() ? std::string("it has none") : "it has: " + joined(names)) +
+          "; read only: " + joined(readOnlyFieldNames(*type)) + ")";
+  return false;
 }
 
 bool readProbe(const World& world, const ProbePath& probe, Json& value, std::string& error) {
   value = nullptr;
+  if (probe.preference) {
+    value = readPreference(probe.field);
+    return true;
+  }
   const SceneObject* o = world.findByPath(probe.object);
   if (!o || o->isDestroying()) {
     if (probe.component == kTransformProbe && probe.field == "exists" && probe.steps.empty()) {
       value = false;
       return true;
     }
-    error = "no object at \"" + probe.object + "\" (" + loadedRoots(world) + ")";
+    error = "no object at \"" + probe.object + "\" (" + describeLoadedScenes(world) + ")";
     return false;
   }
   if (probe.component == kTransformProbe) {
@@ -223,21 +262,15 @@ bool readProbe(const World& world, const ProbePath& probe, Json& value, std::str
     error = "no component type is registered as \"" + probe.component + "\"";
     return false;
   }
-  std::vector<std::string> present;
-  for (const auto& c : o->components()) {
-    if (!c.alive() || c->isDestroying()) continue;
-    const ComponentType* t = reg.typeOf(*c);
-    present.push_back(t ? t->name : "an unregistered component");
-    if (!t || !t->isA(wanted)) continue;
-    if (!reg.writeField(*c, probe.field, value)) {
-      error = probe.component + " has no registered field \"" + probe.field + "\"";
-      return false;
-    }
-    return walk(probe, value, error);
+  const Component* c = findComponentOfType(*o, *wanted, probe.object, error);
+  if (!c) return false;
+  if (probe.readOnly) {
+    value = probe.readOnly->read(*c);
+  } else if (!reg.writeField(*c, probe.field, value)) {
+    error = probe.component + " has no registered field \"" + probe.field + "\"";
+    return false;
   }
-  error = "object \"" + probe.object + "\" has no " + probe.component + " component (it has " +
-          (present.empty() ? std::string("none") : joined(present)) + ")";
-  return false;
+  return walk(probe, value, error);
 }
 
 Json roundedForPrint(const Json& value) {

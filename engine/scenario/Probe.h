@@ -5,6 +5,8 @@
 //   "Demo:Room1/Cat#Walker.speed"     the same, in the scene named Demo only
 //   "Level#Script.actions[2].wait"    inside a record or a list the field holds
 //   "Room1/Cat#Transform.position.x"  the object itself, through the pseudo component Transform
+//   "Cat/Body#Animator.state"         a read-only value of the component (ReadOnlyFields.h)
+//   "prefs:FirstEnter"                a key of the preference store in use
 //
 // The object part is what World::findByPath reads; the component is a registered type name
 // (a base type matches its derived types too); the value comes from the registry's writer of
@@ -18,10 +20,16 @@
 
 namespace qp {
 
+class Component;
+class SceneObject;
 class World;
+struct ComponentType;
+struct ReadOnlyField;
 
 // The pseudo component giving an object's own values.
 constexpr std::string_view kTransformProbe = "Transform";
+// What a probe of the preference store begins with; the rest of the text is the key.
+constexpr std::string_view kPrefsProbe = "prefs:";
 
 struct ProbeStep {
   std::string key;         // ".wait": a record field, or x/y/z of a vector
@@ -33,8 +41,10 @@ struct ProbePath {
   std::string text;        // as written
   std::string object;      // for World::findByPath
   std::string component;   // registered type name, or "Transform"
-  std::string field;
+  std::string field;       // the preference key of a preference probe
   std::vector<ProbeStep> steps;
+  bool preference = false;                 // "prefs:KEY"
+  const ReadOnlyField* readOnly = nullptr;  // a read-only value rather than a registered field
 };
 
 // Reads the text of a probe and checks its component type and field against the registry.
@@ -43,8 +53,16 @@ bool parseProbePath(std::string_view text, ProbePath& out, std::string& error);
 
 // The probe's current value. False with `error` naming what is missing (object, component,
 // list index, record field). Transform.exists is the one probe that reads false for a missing
-// object instead of failing.
+// object instead of failing. A preference reads as its whole number or its text, and null when
+// the key is absent.
 bool readProbe(const World& world, const ProbePath& probe, Json& value, std::string& error);
+
+// The first live component of `o` whose registered type is `wanted` or derives from it. Null
+// with `error` naming what the object has instead; `objectText` names the object in it.
+Component* findComponentOfType(const SceneObject& o, const ComponentType& wanted, const std::string& objectText,
+                               std::string& error);
+// "loaded: Menu (Canvas, GameController), House (Cat)", for a message about a missing object.
+std::string describeLoadedScenes(const World& world);
 
 // The fields of the pseudo component Transform.
 const std::vector<std::string>& transformProbeFields();

@@ -30,6 +30,8 @@ struct Scenario {
   std::string file;    // as it was named, for messages
   std::string folder;  // paths written in steps are relative to it
   std::string description;
+  std::string content;   // "content": the content folder it runs on, as seen from the working
+                         // folder; empty: the run's own
   double frameTime = 0;  // real seconds handed to every frame
   std::vector<ScenarioEntry> steps;
 };

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
@@ -61,7 +62,8 @@ void ScenarioRun::printProbe(const std::string& probe, const Json& value) {
 }
 
 RunResult runScenario(const Scenario& scenario, World& world, const RunOptions& options) {
-  if (!options.contentRoot.empty()) SceneManager::of(world).setContentRoot(options.contentRoot);
+  const std::string& content = scenario.content.empty() ? options.contentRoot : scenario.content;
+  if (!content.empty()) SceneManager::of(world).setContentRoot(content);
   ScenarioRun run(world, scenario, options);
   RunResult result;
   auto finish = [&] {
@@ -69,6 +71,18 @@ RunResult runScenario(const Scenario& scenario, World& world, const RunOptions& 
     result.gameTime = world.time().time;
     return result;
   };
+  // The game reads its build list when it starts, so the game's own operations (starting a
+  // level by its build index) find it whatever the first step is. Without a build list,
+  // only the steps that need one fail.
+  std::error_code ec;
+  const std::string& root = SceneManager::of(world).contentRoot();
+  if (!root.empty() && std::filesystem::is_regular_file(root + "/build.json", ec)) {
+    std::string error;
+    if (!run.ensureBuildList(error)) {
+      result.error = scenario.file + ": " + error;
+      return finish();
+    }
+  }
   for (const ScenarioEntry& entry : scenario.steps) {
     std::string error;
     bool ok = false;

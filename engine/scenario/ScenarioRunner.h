@@ -3,9 +3,11 @@
 // time, so a run gives the same frames, probes and verdict every time.
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/scene/Json.h"
 
@@ -15,7 +17,9 @@ class World;
 class PointerEvents;
 
 struct RunOptions {
-  std::string contentRoot;      // the build list and templates; empty keeps the world's own
+  // The build list, templates and controllers when the scenario names no "content" folder;
+  // empty keeps the world's own.
+  std::string contentRoot;
   std::ostream* out = nullptr;  // probe lines go here; null drops them
 };
 
@@ -41,6 +45,8 @@ class ScenarioRun {
 
   // The pointer that clicks interface objects through hit testing.
   PointerEvents& pointer();
+  // The pointers that steps hold down, by pointer id, with where each one is now.
+  std::map<int, Vec2>& heldPointers() { return heldPointers_; }
 
   // Writes {"frame":..,"time":..,"probe":"..","value":..} as one line.
   void printProbe(const std::string& probe, const Json& value);
@@ -52,6 +58,7 @@ class ScenarioRun {
   std::uint64_t frames_ = 0;
   bool buildListRead_ = false;
   std::unique_ptr<PointerEvents> pointer_;
+  std::map<int, Vec2> heldPointers_;
 };
 
 struct RunResult {

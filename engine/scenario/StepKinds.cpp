@@ -1,6 +1,7 @@
 #include "engine/scenario/StepKinds.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "engine/core/Time.h"
 #include "engine/scene/FieldTraits.h"
@@ -102,12 +103,30 @@ double longestFrame() {
   return t.fixedDeltaTime * t.maxPhysicsStepsPerFrame;
 }
 
+// "content": a content folder relative to the scenario file, which must exist when it is read.
+template <class FileError>
+void readContent(const Json& v, Scenario& s, FileError fileError) {
+  if (!v.is_string() || v.get<std::string>().empty()) {
+    fileError("\"content\" must be a content folder, relative to the scenario file, found " + describeJson(v));
+    return;
+  }
+  std::filesystem::path p(v.get<std::string>());
+  if (p.is_relative() && !s.folder.empty()) p = (std::filesystem::path(s.folder) / p).lexically_normal();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(p, ec)) {
+    fileError("\"content\": no folder at " + p.string());
+    return;
+  }
+  s.content = p.string();
+}
+
 void readHeader(const Json& doc, ScenarioLoad& out) {
   Scenario& s = out.scenario;
   auto fileError = [&](const std::string& m) { out.errors.push_back(s.file + ": " + m); };
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "format" && it.key() != "description" && it.key() != "frameTime" && it.key() != "steps")
-      fileError("unknown key \"" + it.key() + "\" (a scenario holds format, description, frameTime and steps)");
+    if (it.key() != "format" && it.key() != "description" && it.key() != "content" && it.key() != "frameTime" &&
+        it.key() != "steps")
+      fileError("unknown key \"" + it.key() + "\" (a scenario holds format, description, content, frameTime and steps)");
 
   if (!doc.contains("format")) {
     fileError("missing \"format\": " + std::to_string(kScenarioFormat));
@@ -120,6 +139,8 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
     if (doc["description"].is_string()) s.description = doc["description"].get<std::string>();
     else fileError("\"description\" must be a string, found " + describeJson(doc["description"]));
   }
+
+  if (doc.contains("content")) readContent(doc["content"], s, fileError);
 
   const double longest = longestFrame();
   if (!doc.contains("frameTime")) {

@@ -60,9 +60,10 @@ class StepKinds {
   std::map<std::string, StepParser, std::less<>> parsers_;
 };
 
-// The kinds every scenario can use (BuiltinSteps.cpp, UiSteps.cpp).
+// The kinds every scenario can use (BuiltinSteps.cpp, UiSteps.cpp, CallStep.cpp).
 void addBuiltinSteps(StepKinds& kinds);
 void addUiSteps(StepKinds& kinds);
+void addCallStep(StepKinds& kinds);
 StepKinds builtinStepKinds();
 
 struct ScenarioLoad {

@@ -9,13 +9,18 @@
 #include <stdexcept>
 
 #include "engine/EngineComponents.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scenario/Condition.h"
 #include "engine/scenario/Probe.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/scenario/StepKinds.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Controls.h"
 
 namespace qp {
 namespace {
@@ -33,6 +38,7 @@ struct ScenarioTestAction {
 };
 
 // Walks along x at `speed` each physics step; counts Action presses and Escape key presses.
+// Its operations are what the call step reaches; `seen` keeps the values handed to noteValue.
 class ScenarioTestMover : public Component {
  public:
   float speed = 0;
@@ -41,6 +47,13 @@ class ScenarioTestMover : public Component {
   std::vector<ScenarioTestAction> actions;
   int presses = 0;
   int escapes = 0;
+  std::vector<float> seen;
+
+  void addPresses(int n) { presses += n; }
+  void rename(const std::string& s) { label = s; }
+  void halt() { speed = 0; }
+  void noteValue(float v) { seen.push_back(v); }
+
   void onPhysicsStep() override {
     Vec3 p = object()->localPosition();
     p.x += speed * static_cast<float>(time().stepDelta());
@@ -63,8 +76,12 @@ class ScenarioTestThrower : public Component {
   void onFrame() override {
     if (--afterFrames == 0) throw std::runtime_error("the vase fell");
   }
+};
 
- protected:
+// Starts loading a scene of the build list by index, as the game controller starts a level.
+class ScenarioTestLoader : public Component {
+ public:
+  void open(int buildIndex) { SceneManager::of(*world()).loadSceneAsync(buildIndex, LoadMode::Additive); }
 };
 
 void registerTestComponents() {
@@ -78,9 +95,15 @@ void registerTestComponents() {
       .field("target", &ScenarioTestMover::target)
       .field("actions", &ScenarioTestMover::actions)
       .field("presses", &ScenarioTestMover::presses)
-      .field("escapes", &ScenarioTestMover::escapes);
+      .field("escapes", &ScenarioTestMover::escapes)
+      .field("seen", &ScenarioTestMover::seen)
+      .method("addPresses", &ScenarioTestMover::addPresses)
+      .method("rename", &ScenarioTestMover::rename)
+      .method("halt", &ScenarioTestMover::halt)
+      .method("noteValue", &ScenarioTestMover::noteValue);
   reg.component<ScenarioTestRunner, ScenarioTestMover>("ScenarioTestRunner");
   reg.component<ScenarioTestThrower>("ScenarioTestThrower").field("afterFrames", &ScenarioTestThrower::afterFrames);
+  reg.component<ScenarioTestLoader>("ScenarioTestLoader").method("open", &ScenarioTestLoader::open);
 }
 
 const char* kProbeScene = R"({"format": 1, "objects": [
@@ -167,12 +190,18 @@ TEST(ScenarioParse, WellFormedFileGivesItsSteps) {
        {"until": "Walker#Transform.position.x", ">=": 1, "timeout": 2},
        {"expect": "Room/Mover#ScenarioTestMover.actions[1].say", "==": "purr"},
        {"expect": "Walker#ScenarioTestMover.speed", "!=": 2, "tolerance": 0.5},
-       {"print": ["Walker#Transform.name", "Walker#ScenarioTestMover.target.z"]}
+       {"print": ["Walker#Transform.name", "Walker#ScenarioTestMover.target.z"]},
+       {"call": "Walker#ScenarioTestMover.addPresses", "argument": 2}, {"call": "Walker#ScenarioTestMover.halt"},
+       {"call": "Walker#SceneObject.SetActive", "argument": false},
+       {"pointerHold": "Canvas/Go", "offset": [1, 2], "pointer": 1}, {"pointerDrag": [3, 4], "frames": 5, "pointer": 1},
+       {"pointerRelease": true, "pointer": 1}, {"pointerPress": [10, 20]},
+       {"expect": "prefs:FirstEnter", "==": null},
+       {"print": ["prefs:a#b:c.d", "Walker#ScenarioTestMover.isActiveAndEnabled"]}
      ]})");
   ASSERT_TRUE(load.ok()) << joined(load.errors);
   EXPECT_EQ(load.scenario.frameTime, 0.02);
   EXPECT_EQ(load.scenario.description, "all kinds");
-  ASSERT_EQ(load.scenario.steps.size(), 18u);
+  ASSERT_EQ(load.scenario.steps.size(), 27u);
   EXPECT_EQ(load.scenario.steps[14].kind, "until");
   EXPECT_EQ(load.scenario.steps[14].number, 15);
 }
@@ -256,7 +285,71 @@ INSTANTIATE_TEST_SUITE_P(
                   "Transform has no field \"rotation\" (it has: position"},
         ParseCase{"ProbeBadIndex", steps(R"([{"print": "Walker#ScenarioTestMover.actions[x]"}])"),
                   "a list index is written [0], [1], ..."},
-        ParseCase{"PrintNotText", steps(R"([{"print": [1]}])"), "step 1 (print): \"print\" lists probes as strings"}),
+        ParseCase{"PrintNotText", steps(R"([{"print": [1]}])"), "step 1 (print): \"print\" lists probes as strings"},
+        // probes of the preference store and of read-only values
+        ParseCase{"PrefsWithoutKey", steps(R"([{"expect": "prefs:", "==": 1}])"),
+                  "step 1 (expect): probe \"prefs:\" names no preference key after \"prefs:\""},
+        ParseCase{"ReadOnlyFieldsListed", steps(R"([{"print": "Walker#ScenarioTestMover.enabeld"}])"),
+                  "ScenarioTestMover has no registered field \"enabeld\" (it has: speed, label, target, actions, "
+                  "presses, escapes, seen; read only: enabled, isActiveAndEnabled)"},
+        // the content folder
+        ParseCase{"ContentNotText", R"({"format": 1, "frameTime": 0.02, "content": 3, "steps": [{"waitFrames": 1}]})",
+                  "t.json: \"content\" must be a content folder, relative to the scenario file, found 3"},
+        ParseCase{"ContentMissing",
+                  R"({"format": 1, "frameTime": 0.02, "content": "no/such/folder", "steps": [{"waitFrames": 1}]})",
+                  "t.json: \"content\": no folder at no/such/folder"},
+        // calls
+        ParseCase{"CallWithoutHash", steps(R"([{"call": "Walker.halt"}])"),
+                  "step 1 (call): \"Walker.halt\" does not name an object, a component and an operation"},
+        ParseCase{"CallWithoutOperation", steps(R"([{"call": "Walker#ScenarioTestMover"}])"),
+                  "step 1 (call): \"Walker#ScenarioTestMover\" does not name an object, a component and an operation"},
+        ParseCase{"CallUnknownType", steps(R"([{"call": "Walker#Walkr.halt"}])"),
+                  "step 1 (call): no component type is registered as \"Walkr\" (known: SceneObject, "},
+        ParseCase{"CallUnknownOperation", steps(R"([{"call": "Walker#ScenarioTestRunner.stop"}])"),
+                  "step 1 (call): ScenarioTestRunner has no bindable operation \"stop\" (it has: addPresses, rename, "
+                  "halt, noteValue)"},
+        ParseCase{"CallFieldIsNoOperation", steps(R"([{"call": "Walker#ScenarioTestMover.speed", "argument": 1}])"),
+                  "ScenarioTestMover has no bindable operation \"speed\""},
+        ParseCase{"CallWithoutArgument", steps(R"([{"call": "Walker#ScenarioTestMover.addPresses"}])"),
+                  "step 1 (call): ScenarioTestMover.addPresses takes a whole number: give it as \"argument\""},
+        ParseCase{"CallWrongArgument", steps(R"([{"call": "Walker#ScenarioTestMover.addPresses", "argument": "two"}])"),
+                  "step 1 (call): ScenarioTestMover.addPresses takes a whole number, the argument is \"two\""},
+        ParseCase{"CallFractionForWhole", steps(R"([{"call": "Walker#ScenarioTestMover.addPresses", "argument": 1.5}])"),
+                  "ScenarioTestMover.addPresses takes a whole number, the argument is 1.5"},
+        ParseCase{"CallWholeTooLarge",
+                  steps(R"([{"call": "Walker#ScenarioTestMover.addPresses", "argument": 3000000000}])"),
+                  "ScenarioTestMover.addPresses takes a whole number, the argument is 3000000000"},
+        ParseCase{"CallNumberForText", steps(R"([{"call": "Walker#ScenarioTestMover.rename", "argument": 7}])"),
+                  "ScenarioTestMover.rename takes a string, the argument is 7"},
+        ParseCase{"CallArgumentForNone", steps(R"([{"call": "Walker#ScenarioTestMover.halt", "argument": 1}])"),
+                  "step 1 (call): ScenarioTestMover.halt takes no argument, found 1"},
+        ParseCase{"CallArgSpeltShort", steps(R"([{"call": "Walker#ScenarioTestMover.addPresses", "arg": 1}])"),
+                  "step 1 (call): unknown key \"arg\" (this step also takes: argument)"},
+        ParseCase{"CallObjectOperation", steps(R"([{"call": "Walker#SceneObject.Hide", "argument": true}])"),
+                  "step 1 (call): an object's own operation is \"SetActive\", not \"Hide\""},
+        ParseCase{"CallSetActiveWithNumber", steps(R"([{"call": "Walker#SceneObject.SetActive", "argument": 1}])"),
+                  "step 1 (call): SceneObject.SetActive takes true or false as \"argument\", found 1"},
+        // pointer steps
+        ParseCase{"PointerAtNumber", steps(R"([{"pointerHold": 5}])"),
+                  "step 1 (pointerHold): \"pointerHold\" must be an interface object's path or name, or a screen "
+                  "point [x, y] in pixels, found 5"},
+        ParseCase{"PointerPointOfThree", steps(R"([{"pointerPress": [1, 2, 3]}])"),
+                  "step 1 (pointerPress): \"pointerPress\" must be"},
+        ParseCase{"PointerHoldWhereItIs", steps(R"([{"pointerHold": true}])"), "step 1 (pointerHold): \"pointerHold\" must be"},
+        ParseCase{"PointerReleaseFalse", steps(R"([{"pointerRelease": false}])"),
+                  "step 1 (pointerRelease): \"pointerRelease\" must be an interface object's path or name, or a "
+                  "screen point [x, y] in pixels, or true for where the pointer is, found false"},
+        ParseCase{"PointerOffsetOfPoint", steps(R"([{"pointerDrag": [10, 20], "offset": [5, 0]}])"),
+                  "step 1 (pointerDrag): \"offset\" moves the point from the middle of an interface object; this "
+                  "step names none"},
+        ParseCase{"PointerOffsetNotPair", steps(R"([{"pointerDrag": "Canvas/Go", "offset": 5}])"),
+                  "step 1 (pointerDrag): \"offset\" must be [x, y] in pixels, found 5"},
+        ParseCase{"PointerDragNoFrames", steps(R"([{"pointerDrag": "Canvas/Go", "frames": 0}])"),
+                  "step 1 (pointerDrag): \"frames\" must be a whole number from 1 to 1000000, found 0"},
+        ParseCase{"PointerFramesOnHold", steps(R"([{"pointerHold": "Canvas/Go", "frames": 3}])"),
+                  "step 1 (pointerHold): unknown key \"frames\" (this step also takes: offset, pointer)"},
+        ParseCase{"PointerIdTooLarge", steps(R"([{"pointerHold": "Canvas/Go", "pointer": 10}])"),
+                  "step 1 (pointerHold): \"pointer\" must be a whole number from 0 to 9, found 10"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(ScenarioParse, CollectsEveryBrokenStep) {
@@ -497,6 +590,163 @@ TEST_F(ScenarioTest, ExceptionFromTheGameBecomesAStepFailure) {
   EXPECT_EQ(r.error, "t.json: step 2 (waitFrames): the game threw an exception in frame 3: the vase fell");
 }
 
+// ---- calling operations --------------------------------------------------------------------------
+
+TEST_F(ScenarioTest, CallRunsTheOperationWithItsArgument) {
+  RunResult r = run(R"([
+    {"call": "Walker#ScenarioTestMover.addPresses", "argument": 2},
+    {"call": "Walker#ScenarioTestMover.addPresses", "argument": -5},
+    {"call": "Room/Mover#ScenarioTestMover.rename", "argument": "Tom"},
+    {"call": "Room/Runner#ScenarioTestRunner.halt"},
+    {"call": "Room/Runner#ScenarioTestMover.noteValue", "argument": 0.5},
+    {"call": "Room/Mover#SceneObject.SetActive", "argument": false},
+    {"call": "Room/Asleep#SceneObject.SetActive", "argument": true}
+  ])");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.frames, 0u);  // a call runs no frame
+  EXPECT_EQ(probe("Walker#ScenarioTestMover.presses"), -3);
+  EXPECT_EQ(probe("Room/Mover#ScenarioTestMover.label"), "Tom");
+  // An operation of the base type, on a derived component named either way.
+  EXPECT_EQ(probe("Room/Runner#ScenarioTestMover.speed"), 0);
+  EXPECT_EQ(probe("Room/Runner#ScenarioTestMover.seen"), Json::array({0.5}));
+  EXPECT_EQ(probe("Room/Mover#Transform.activeSelf"), false);
+  EXPECT_EQ(probe("Room/Asleep#Transform.activeSelf"), true);
+}
+
+TEST_F(ScenarioTest, CallFailsOnAMissingObjectOrComponentWhenItRuns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"call": "Room/Nobody#ScenarioTestMover.halt"})",
+       "t.json: step 1 (call): no object at \"Room/Nobody\" to call Room/Nobody#ScenarioTestMover.halt on (loaded: "
+       "Probes (Room, Walker))"},
+      {R"({"call": "Room/Nobody#SceneObject.SetActive", "argument": true})", "t.json: step 1 (call): no object at"},
+      {R"({"call": "Room/Asleep#ScenarioTestMover.halt"})",
+       "t.json: step 1 (call): object \"Room/Asleep\" has no ScenarioTestMover component (it has none)"},
+      {R"({"call": "Room/Mover#ScenarioTestRunner.halt"})",
+       "t.json: step 1 (call): object \"Room/Mover\" has no ScenarioTestRunner component (it has ScenarioTestMover)"},
+  };
+  for (const auto& [step, message] : cases) {
+    RunResult r = run(std::string("[") + step + "]");
+    EXPECT_FALSE(r.ok) << step;
+    EXPECT_THAT(r.error, HasSubstr(message)) << step;
+  }
+}
+
+// ---- probes of the preference store ---------------------------------------------------------------
+
+TEST_F(ScenarioTest, PreferenceProbesReadWholeNumbersTextsAndAbsentKeys) {
+  struct EmptyStore {
+    EmptyStore() { setPreferences(nullptr); }
+    ~EmptyStore() { setPreferences(nullptr); }
+  } empty;
+  PreferenceStore& prefs = preferences();
+  prefs.setInt("level", 3);
+  prefs.setInt("zero", 0);
+  prefs.setString("name", "Tom");
+  prefs.setString("digits", "1");  // a text that reads like a number stays a text
+  prefs.setString("empty", "");
+  prefs.setString("a#b:c.d", "odd");
+  const std::pair<const char*, Json> cases[] = {
+      {"prefs:level", 3},     {"prefs:zero", 0},     {"prefs:name", "Tom"},   {"prefs:digits", "1"},
+      {"prefs:empty", ""},    {"prefs:a#b:c.d", "odd"}, {"prefs:gone", nullptr},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(probe(text).dump(), expected.dump()) << text;
+
+  RunResult r = run(R"([{"expect": "prefs:level", "==": 3}, {"expect": "prefs:gone", "==": null},
+                        {"expect": "prefs:name", "==": "Tim"}])");
+  EXPECT_EQ(r.error, "t.json: step 3 (expect): prefs:name is \"Tom\", expected == \"Tim\"");
+  r = run(R"([{"expect": "prefs:gone", "!=": null}])");
+  EXPECT_EQ(r.error, "t.json: step 1 (expect): prefs:gone is null, expected != null");
+
+  // The probe follows the store: a deleted key is absent, a key set to the other kind changes.
+  prefs.deleteKey("level");
+  prefs.setInt("name", 7);
+  EXPECT_EQ(probe("prefs:level"), nullptr);
+  EXPECT_EQ(probe("prefs:name").dump(), "7");
+}
+
+// ---- read-only values ----------------------------------------------------------------------------
+
+TEST_F(ScenarioTest, EnabledProbesReadTheOwnFlagAndWhetherTheComponentIsLive) {
+  auto* mover = world.findByPath("Room/Mover")->getComponent<ScenarioTestMover>();
+  world.findByPath("Room/Asleep")->addComponent<ScenarioTestMover>();
+  struct Case {
+    const char* probe;
+    bool value;
+  };
+  auto check = [&](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(probe(c.probe), c.value) << c.probe;
+  };
+  check({{"Room/Mover#ScenarioTestMover.enabled", true},
+         {"Room/Mover#ScenarioTestMover.isActiveAndEnabled", true},
+         {"Room/Asleep#ScenarioTestMover.enabled", true},  // switched on, on an inactive object
+         {"Room/Asleep#ScenarioTestMover.isActiveAndEnabled", false}});
+  mover->setEnabled(false);
+  check({{"Room/Mover#ScenarioTestMover.enabled", false}, {"Room/Mover#ScenarioTestMover.isActiveAndEnabled", false}});
+}
+
+const char* kWalkerController = R"({"format": 1,
+  "parameters": [{"name": "speed", "type": "float"}, {"name": "sneaky", "type": "bool"}, {"name": "Jump", "type": "trigger"}],
+  "states": [{"name": "Idle"}, {"name": "Walk", "frames": ["walk0.svg", "walk1.svg"], "frameRate": 10}, {"name": "Jump"}],
+  "transitions": [{"from": "Idle", "to": "Walk", "when": [{"param": "speed", "greater": 0.1}]},
+                  {"from": "*", "to": "Jump", "when": [{"param": "Jump"}]}]})";
+
+class ScenarioEngineValuesTest : public ScenarioTest {
+ protected:
+  void SetUp() override {
+    registerEngineComponents(Registry::global());
+    ScenarioTest::SetUp();
+    // Clips of the silent backend last 1 s from the time it was last told.
+    silentAudioBackend().setNow(0);
+    SceneObject* body = world.createObject("Body");
+    animator = body->addComponent<Animator>();
+    std::string error;
+    auto controller = AnimatorController::parse(kWalkerController, "walker.json", error);
+    ASSERT_TRUE(controller) << error;
+    animator->setController(controller);
+    world.createObject("Radio")->addComponent<AudioSource>()->clip = "sounds/radio.ogg";
+  }
+  Animator* animator = nullptr;
+};
+
+TEST_F(ScenarioEngineValuesTest, AnimatorStateAndParameters) {
+  animator->SetFloat("speed", 0.5f);
+  RunResult r = run(R"([
+    {"expect": "Body#Animator.state", "==": "Idle"},
+    {"expect": "Body#Animator.parameters", "==": {"speed": 0.5, "sneaky": false, "Jump": false}},
+    {"waitFrames": 1},
+    {"expect": "Body#Animator.state", "==": "Walk"},
+    {"waitFrames": 6},
+    {"expect": "Body#Animator.stateTime", "==": 0.12},
+    {"expect": "Body#Animator.normalizedTime", "==": 0.6},
+    {"expect": "Body#Animator.sprite", "==": "walk1.svg"},
+    {"call": "Body#Animator.SetTrigger", "argument": "Jump"},
+    {"expect": "Body#Animator.parameters.Jump", "==": true},
+    {"waitFrames": 1},
+    {"expect": "Body#Animator.state", "==": "Jump"},
+    {"expect": "Body#Animator.parameters.Jump", "==": false},
+    {"expect": "Body#Animator.sprite", "==": ""}
+  ])");
+  EXPECT_TRUE(r.ok) << r.error;
+  r = run(R"([{"print": "Body#Animator.parameters.run"}])");
+  EXPECT_EQ(r.error, "t.json: step 1 (print): Animator.parameters has no \"run\" (it has: speed, sneaky, Jump)");
+}
+
+TEST_F(ScenarioEngineValuesTest, AudioSourcePlaysUntilItsClipEnds) {
+  RunResult r = run(R"([
+    {"expect": "Radio#AudioSource.isPlaying", "==": false},
+    {"call": "Radio#AudioSource.Play"},
+    {"expect": "Radio#AudioSource.isPlaying", "==": true},
+    {"waitSeconds": 0.9},
+    {"expect": "Radio#AudioSource.isPlaying", "==": true},
+    {"waitSeconds": 0.2},
+    {"expect": "Radio#AudioSource.isPlaying", "==": false},
+    {"call": "Radio#AudioSource.Play"},
+    {"call": "Radio#AudioSource.Stop"},
+    {"expect": "Radio#AudioSource.isPlaying", "==": false}
+  ])");
+  EXPECT_TRUE(r.ok) << r.error;
+}
+
 // ---- loading scenes ------------------------------------------------------------------------------
 
 class ScenarioLoadTest : public ::testing::Test {
@@ -521,8 +771,9 @@ class ScenarioLoadTest : public ::testing::Test {
 
   void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
 
-  RunResult runFile(const std::string& steps) {
-    write("scenarios/run.json", scenarioWith(steps));
+  // `header` goes before "steps": e.g. "\"content\": \"../other\", ".
+  RunResult runFile(const std::string& steps, const std::string& header = "") {
+    write("scenarios/run.json", R"({"format": 1, "frameTime": 0.02, )" + header + R"("steps": )" + steps + "}");
     ScenarioLoad load = readScenarioFile((root / "scenarios" / "run.json").string(), builtinStepKinds());
     EXPECT_TRUE(load.ok()) << joined(load.errors);
     RunOptions options;
@@ -568,6 +819,36 @@ TEST_F(ScenarioLoadTest, LoadFailuresNameTheStepAndTheSceneProblem) {
   EXPECT_THAT(r.error, HasSubstr("step 1 (load): the build list cannot be read:"));
 }
 
+TEST_F(ScenarioLoadTest, AScenarioNamesItsOwnContentFolder) {
+  std::filesystem::create_directories(root / "other" / "scenes");
+  write("other/build.json", R"({"format": 1, "scenes": [{"name": "Attic", "file": "scenes/Attic.json"}]})");
+  write("other/scenes/Attic.json", R"({"format": 1, "objects": [{"name": "Trunk"}]})");
+  // The run's own content folder (options.contentRoot) holds Hall; the scenario's holds Attic.
+  RunResult r = runFile(R"([{"load": "Attic"}, {"expect": "Attic:Trunk#Transform.exists", "==": true},
+                            {"load": "Hall"}])",
+                        R"("content": "../other", )");
+  EXPECT_EQ(r.stepsRun, 2) << r.error;
+  EXPECT_THAT(r.error, HasSubstr("step 3 (load): no scene named \"Hall\" in the build list (it has: Attic)"));
+}
+
+// The game's own operations find the build list from the first step, as they do in the game:
+// here an operation starts loading build index 0 with no load step before it.
+TEST_F(ScenarioLoadTest, OperationsFindTheBuildListWithoutALoadStep) {
+  write("scenarios/loader.json", R"({"format": 1, "objects": [{"name": "Loader", "components": [{"type": "ScenarioTestLoader"}]}]})");
+  RunResult r = runFile(R"([
+    {"loadFile": "loader.json"},
+    {"call": "Loader#ScenarioTestLoader.open", "argument": 0},
+    {"until": "Hall:Hall/Cat#Transform.exists", "==": true, "timeout": 1}
+  ])");
+  EXPECT_TRUE(r.ok) << r.error;
+
+  write("content/build.json", R"({"format": 1, "scenes": [{"name": "Hall"}]})");
+  r = runFile(R"([{"loadFile": "loader.json"}])");
+  EXPECT_EQ(r.stepsRun, 0);
+  EXPECT_THAT(r.error, HasSubstr("run.json: the build list cannot be read: "));
+  EXPECT_THAT(r.error, HasSubstr("build.json: scene 0 needs a \"name\" and a \"file\""));
+}
+
 }  // namespace
 }  // namespace qp
 
@@ -582,6 +863,11 @@ const char* kClickScene = R"({"format": 1, "objects": [
     {"name": "Go", "components": [
       {"type": "RectTransform", "fields": {"sizeDelta": [300, 100]}}, {"type": "Image"},
       {"type": "Button", "fields": {"onClick": [{"target": "Canvas/Flag", "component": "Toggle", "method": "setIsOn", "argument": true}]}}]},
+    {"name": "Volume", "components": [
+      {"type": "RectTransform", "fields": {"anchoredPosition": [0, -300], "sizeDelta": [400, 50]}}, {"type": "Image"},
+      {"type": "Slider", "fields": {"maxValue": 10, "value": 5,
+                                    "onValueChanged": [{"target": "Canvas/Volume", "component": "ScenarioTestMover", "method": "noteValue"}]}},
+      {"type": "ScenarioTestMover"}]},
     {"name": "Cover", "active": false, "components": [
       {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}, {"type": "Image"}]}
   ]}]})";
@@ -590,6 +876,7 @@ class ScenarioClickTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerEngineComponents(Registry::global());
+    registerTestComponents();
     std::string error;
     ASSERT_TRUE(SceneManager::of(world).loadSceneText(kClickScene, "Menu", LoadMode::Single, &error)) << error;
   }
@@ -620,6 +907,87 @@ TEST_F(ScenarioClickTest, ClickGoesThroughHitTesting) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, c.message);
     o->setActive(!o->activeSelf());
+  }
+}
+
+// ---- holding, dragging and releasing the pointer ----------------------------------------------------
+// Volume is a slider from 0 to 10, 400 pixels wide with its middle at (960, 240); it notes every
+// value it reports in its ScenarioTestMover's "seen".
+
+TEST_F(ScenarioClickTest, DragMovesTheHeldPointerInEvenStepsOneFrameEach) {
+  RunResult r = run(R"([
+    {"pointerHold": "Canvas/Volume", "offset": [-200, 0]},
+    {"pointerDrag": "Canvas/Volume", "offset": [100, 0], "frames": 3},
+    {"pointerRelease": true},
+    {"expect": "Canvas/Volume#Slider.value", "==": 7.5},
+    {"expect": "Canvas/Volume#ScenarioTestMover.seen", "==": [0, 2.5, 5, 7.5]},
+    {"pointerHold": [1160, 240]},
+    {"pointerDrag": [860, 240]},
+    {"pointerRelease": [860, 240]},
+    {"expect": "Canvas/Volume#ScenarioTestMover.seen", "==": [0, 2.5, 5, 7.5, 10, 2.5]}
+  ])");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.frames, 3u + 1u);
+}
+
+TEST_F(ScenarioClickTest, PressAndReleaseClickWhereTheyLand) {
+  // A press at a point over the button clicks it, and runs one frame.
+  RunResult r = run(R"([{"pointerPress": [960, 540]}, {"expect": "Canvas/Flag#Toggle.isOn", "==": true}])");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.frames, 1u);
+
+  // Held on the button, released after a panel came over it: the release lands on the panel,
+  // and nothing is clicked.
+  world.findByPath("Canvas/Flag")->getComponent<Toggle>()->setIsOn(false);
+  r = run(R"([
+    {"pointerHold": "Canvas/Go"},
+    {"call": "Canvas/Cover#SceneObject.SetActive", "argument": true},
+    {"pointerRelease": "Canvas/Go"},
+    {"expect": "Canvas/Flag#Toggle.isOn", "==": false}
+  ])");
+  EXPECT_TRUE(r.ok) << r.error;
+  world.findByPath("Canvas/Cover")->setActive(false);
+
+  // Two pointers at once: the second one clicks while the first holds the slider.
+  r = run(R"([
+    {"pointerHold": "Canvas/Volume"},
+    {"pointerHold": "Canvas/Go", "pointer": 1},
+    {"pointerRelease": true, "pointer": 1},
+    {"pointerRelease": true},
+    {"expect": "Canvas/Flag#Toggle.isOn", "==": true}
+  ])");
+  EXPECT_TRUE(r.ok) << r.error;
+}
+
+TEST_F(ScenarioClickTest, PointerStepsFailClearly) {
+  struct Case {
+    const char* steps;
+    const char* message;
+  } cases[] = {
+      {R"([{"pointerDrag": [10, 10]}])",
+       "click.json: step 1 (pointerDrag): the pointer is not held down (hold it first with pointerHold)"},
+      {R"([{"pointerHold": [10, 10]}, {"pointerRelease": true}, {"pointerRelease": true}])",
+       "click.json: step 3 (pointerRelease): the pointer is not held down"},
+      {R"([{"pointerHold": [10, 10], "pointer": 3}, {"pointerHold": [20, 10], "pointer": 3}])",
+       "click.json: step 2 (pointerHold): pointer 3 is held down already (release it first with pointerRelease)"},
+      {R"([{"pointerHold": [10, 10]}, {"pointerPress": "Canvas/Go"}])",
+       "click.json: step 2 (pointerPress): the pointer is held down already"},
+      {R"([{"pointerHold": [10, 10]}, {"click": "Canvas/Go"}])",
+       "click.json: step 2 (click): the pointer is held down already"},
+      {R"([{"call": "Canvas/Cover#SceneObject.SetActive", "argument": true}, {"pointerHold": "Canvas/Volume", "offset": [-200, 0]}])",
+       "click.json: step 2 (pointerHold): a press at (760, 240), (-200, 0) from the middle of \"Canvas/Volume\", lands on "
+       "\"Canvas/Cover\""},
+      {R"([{"call": "Canvas/Go#SceneObject.SetActive", "argument": false}, {"pointerPress": "Canvas/Go"}])",
+       "click.json: step 2 (pointerPress): \"Canvas/Go\" is not active, so it cannot be pressed"},
+      {R"([{"pointerHold": "Canvas/Gone"}])", "click.json: step 1 (pointerHold): no active object \"Canvas/Gone\" to press"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = run(c.steps);
+    EXPECT_FALSE(r.ok) << c.steps;
+    EXPECT_THAT(r.error, HasSubstr(c.message)) << c.steps;
+    // Each case starts from the same screen.
+    world.findByPath("Canvas/Cover")->setActive(false);
+    world.findByPath("Canvas/Go")->setActive(true);
   }
 }
 

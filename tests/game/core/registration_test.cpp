@@ -15,7 +15,8 @@ TEST(GameRegistration, LinksEveryTypeToItsBaseAndMayBeRepeated) {
     ASSERT_NO_THROW(registerComponents(reg));
     EXPECT_TRUE(reg.missingBases().empty());
     for (const ComponentType* t : reg.types()) {
-      if (t->base) EXPECT_EQ(t->base, reg.find(t->base->name)) << t->name << " is linked to an earlier entry";
+      if (!t->base) continue;
+      EXPECT_EQ(t->base, reg.find(t->base->name)) << t->name << " is linked to an earlier entry";
     }
     ASSERT_NE(reg.find("Dog_AI")->base, nullptr);
     EXPECT_EQ(reg.find("Dog_AI")->base->base, reg.find("Basic_AI"));

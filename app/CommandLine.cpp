@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/GameName.h"
+
 namespace qp::app {
 
 namespace fs = std::filesystem;
@@ -156,7 +158,9 @@ ParsedCommandLine parseRunScenario(const std::vector<std::string>& args) {
     if (a.empty()) return failed("run-scenario: the scenario file is an empty word");
     file = a;
   }
-  if (!file) return failed("run-scenario: needs a scenario file (quietpaws run-scenario FILE [--data-dir DIR])");
+  if (!file)
+    return failed(std::string("run-scenario: needs a scenario file (") + game::kGameName +
+                  " run-scenario FILE [--data-dir DIR])");
   line.scenarioFile = *file;
   line.dataDir = dataDir.value_or("");
   return {line, ""};
@@ -236,30 +240,31 @@ std::string checkCommandLinePaths(const CommandLine& line) {
 }
 
 std::string usageText() {
+  const std::string name = game::kGameName;
   return "Usage:\n"
-         "  quietpaws [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--screenshot-after SECONDS FILE]\n"
+         "  " + name + " [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--screenshot-after SECONDS FILE]\n"
          "      Opens the game window and plays. --lang chooses the language of the texts (default:\n"
          "      the system's). --scene-file shows that scene instead of the first one of the build\n"
          "      list. --screenshot-after writes a PNG picture of the window to FILE after SECONDS\n"
          "      of real time and quits. In the window F11 switches fullscreen and F12 saves a\n"
          "      screenshot into DIR/screenshots. Exit code 3 when there is no display to open the\n"
          "      window on.\n"
-         "  quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
+         "  " + name + " --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
          "      Starts the game the same way without a window and with silent sound, and runs N\n"
          "      frames at the game's frame time (1/60 s unless the game sets a frame rate).\n"
-         "  quietpaws prefs [--data-dir DIR]\n"
+         "  " + name + " prefs [--data-dir DIR]\n"
          "      Prints every stored preference as key = value (strings quoted), for looking into a\n"
          "      damaged save. It reads a copy and never changes the files.\n"
-         "  quietpaws run-scenario FILE [--data-dir DIR]\n"
+         "  " + name + " run-scenario FILE [--data-dir DIR]\n"
          "      Runs a scenario file headless: scripted input at a fixed frame time, probes printed\n"
          "      as JSON lines on standard output. Exit code 1 when a step fails.\n"
-         "  quietpaws check-content [DIR]\n"
+         "  " + name + " check-content [DIR]\n"
          "      Parses and builds every scene and template file of a content folder (default: the\n"
          "      game's own) and checks its build.json. Exit code 1 when any error is found.\n"
-         "  quietpaws --version\n"
-         "  quietpaws --help\n"
+         "  " + name + " --version\n"
+         "  " + name + " --help\n"
          "DIR holds the player's data: the preference store (DIR/prefs.json) and screenshots; the\n"
-         "default is $XDG_DATA_HOME/quietpaws or ~/.local/share/quietpaws.\n"
+         "default is $XDG_DATA_HOME/" + name + " or ~/.local/share/" + name + ".\n"
          "A bad command line ends with exit code 2.\n";
 }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/SdlHandles.h"
+#include "game/GameName.h"
 
 namespace qp::app {
 
@@ -51,11 +52,12 @@ std::string newScreenshotPath(const std::string& dataDir, std::time_t now, std::
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = std::string(game::kGameName) + "-" + stamp;
   for (int n = 1; n < 1000; ++n) {
-    const fs::path candidate = folder / ("quietpaws-" + std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+    const fs::path candidate = folder / (base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
     if (!fs::exists(candidate, ec)) return candidate.string();
   }
-  error = "too many screenshots named quietpaws-" + std::string(stamp) + " in " + folder.string();
+  error = "too many screenshots named " + base + " in " + folder.string();
   return "";
 }
 

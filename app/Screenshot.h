@@ -13,7 +13,8 @@ namespace qp::app {
 bool saveScreenshot(SDL_Renderer* renderer, PixelSize output, const std::string& file, std::string& error);
 
 // A name for a new screenshot in <dataDir>/screenshots, made if need be:
-// quietpaws-YYYYMMDD-HHMMSS.png, with -2, -3 ... when that is taken. Never an existing file.
+// <game name>-YYYYMMDD-HHMMSS.png (game/GameName.h), with -2, -3 ... when that is taken. Never an
+// existing file.
 std::string newScreenshotPath(const std::string& dataDir, std::time_t now, std::string& error);
 
 }  // namespace qp::app

@@ -16,15 +16,15 @@
 #include "app/StartupClock.h"
 #include "app/TextCache.h"
 #include "engine/appsupport/Application.h"
+#include "engine/appsupport/ProgramName.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/startup/Commands.h"
+#include "game/GameName.h"
 
 namespace qp::app {
 
 namespace {
-
-constexpr const char* kTitle = "Quiet Paws";
 
 // Keeps the engine's view of the window in step: the screen size the interface lays out in,
 // the cursor, and the vsync the frame rate asks for. Changes only what changed.
@@ -73,25 +73,26 @@ int runWindowedGame(const WindowedRequest& request) {
   if (std::string why = whyNoDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                                      std::getenv("SDL_VIDEODRIVER"));
       !why.empty()) {
-    std::cerr << "quietpaws: no display to open the game window on: " << why
-              << ". Use `quietpaws --headless --frames N` or `quietpaws run-scenario FILE` to run without one.\n";
+    std::cerr << programName() << ": no display to open the game window on: " << why
+              << ". Use `" << programName() << " --headless --frames N` or `" << programName()
+              << " run-scenario FILE` to run without one.\n";
     return kExitNoDisplay;
   }
   SdlWindow::Failure failure;
   std::string error;
-  std::unique_ptr<SdlWindow> window = SdlWindow::open(kTitle, failure, error);
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(game::kGameTitle, failure, error);
   if (!window) {
-    std::cerr << "quietpaws: " << (failure == SdlWindow::Failure::NoDisplay ? "no display to open the game window on: " : "")
+    std::cerr << programName() << ": " << (failure == SdlWindow::Failure::NoDisplay ? "no display to open the game window on: " : "")
               << error << '\n';
     return failure == SdlWindow::Failure::NoDisplay ? kExitNoDisplay : kExitFailed;
   }
   if (std::string missing = TextCache::checkFonts(); !missing.empty()) {
-    std::cerr << "quietpaws: " << missing << '\n';
+    std::cerr << programName() << ": " << missing << '\n';
     return kExitFailed;
   }
 
   std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open(request.start.contentDir, error);
-  if (!audio) std::cerr << "quietpaws: " << error << "; the game plays without sound\n";
+  if (!audio) std::cerr << programName() << ": " << error << "; the game plays without sound\n";
   // Installed before the first scene (its sources may play on waking) and removed only after
   // the game has ended (its last sources stop on the way out).
   struct Installed {
@@ -144,7 +145,7 @@ int runWindowedGame(const WindowedRequest& request) {
     try {
       session.frame(dt);
     } catch (const std::exception& ex) {
-      std::cerr << "quietpaws: the game threw an exception in frame " << world.time().frameCount << ": " << ex.what()
+      std::cerr << programName() << ": the game threw an exception in frame " << world.time().frameCount << ": " << ex.what()
                 << '\n';
       return kExitFailed;
     }
@@ -157,16 +158,16 @@ int runWindowedGame(const WindowedRequest& request) {
         saveShot = false;
         std::string path = newScreenshotPath(request.start.dataDir, std::time(nullptr), error);
         if (!path.empty() && saveScreenshot(window->renderer(), screen.output, path, error))
-          std::cerr << "quietpaws: screenshot saved to " << path << '\n';
+          std::cerr << programName() << ": screenshot saved to " << path << '\n';
         else
-          std::cerr << "quietpaws: the screenshot was not saved: " << error << '\n';
+          std::cerr << programName() << ": the screenshot was not saved: " << error << '\n';
       }
       if (shotDue) {
         if (!saveScreenshot(window->renderer(), screen.output, request.screenshotFile, error)) {
-          std::cerr << "quietpaws: --screenshot-after: " << error << '\n';
+          std::cerr << programName() << ": --screenshot-after: " << error << '\n';
           return kExitFailed;
         }
-        std::cerr << "quietpaws: screenshot of " << screen.output.w << "x" << screen.output.h << " pixels saved to "
+        std::cerr << programName() << ": screenshot of " << screen.output.w << "x" << screen.output.h << " pixels saved to "
                   << request.screenshotFile << '\n';
         return kExitOk;
       }
@@ -175,7 +176,7 @@ int runWindowedGame(const WindowedRequest& request) {
         firstFrameShown = true;
         // QP_REPORT_STARTUP=1 measures the start-up: process start to the first frame on screen.
         if (const char* report = std::getenv("QP_REPORT_STARTUP"); report && *report == '1')
-          std::cerr << "quietpaws: first frame drawn " << secondsSinceProcessStart() * 1000.0
+          std::cerr << programName() << ": first frame drawn " << secondsSinceProcessStart() * 1000.0
                     << " ms after the process started\n";
       }
     }

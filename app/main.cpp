@@ -7,11 +7,13 @@
 
 #include "app/CommandLine.h"
 #include "app/WindowedGame.h"
+#include "engine/appsupport/ProgramName.h"
 #include "engine/scene/Registry.h"
 #include "engine/startup/Commands.h"
 #include "engine/startup/DataPaths.h"
 #include "engine/startup/GameSession.h"
 #include "engine/startup/PreferenceListing.h"
+#include "game/GameName.h"
 #include "game/GameRegistry.h"
 
 namespace {
@@ -26,13 +28,14 @@ std::string executableDir(const char* argv0) {
 }
 
 int usageError(const std::string& message) {
-  std::cerr << "quietpaws: " << message << "\nTry 'quietpaws --help'.\n";
+  std::cerr << qp::programName() << ": " << message << "\nTry '" << qp::programName() << " --help'.\n";
   return qp::kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  qp::setProgramName(qp::game::kGameName);
   const std::vector<std::string> args(argv + 1, argv + argc);
   qp::app::ParsedCommandLine parsed = qp::app::parseCommandLine(args);
   if (!parsed.line) return usageError(parsed.error);
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
       std::cout << qp::app::usageText();
       return qp::kExitOk;
     case qp::app::Command::Version:
-      std::cout << "quietpaws " << QP_VERSION << '\n';
+      std::cout << qp::programName() << " " << QP_VERSION << '\n';
       return qp::kExitOk;
     default:
       break;
@@ -58,9 +61,9 @@ int main(int argc, char** argv) {
     return qp::checkContentCommand(line.contentDir.empty() ? contentDir : line.contentDir, std::cout);
 
   const std::string dataDir =
-      line.dataDir.empty() ? qp::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : line.dataDir;
+      line.dataDir.empty() ? qp::defaultDataDir(qp::game::kGameName, std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : line.dataDir;
   if (dataDir.empty()) {
-    std::cerr << "quietpaws: no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR\n";
+    std::cerr << qp::programName() << ": no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR\n";
     return qp::kExitFailed;
   }
 

@@ -306,6 +306,7 @@ bool Physics::staysHeard(std::uint32_t id) {
 void Physics::physicsStep(World&) {
   applyBodyMoves();
   detect();
+  if (selfCheck_) checkPairs();
   std::vector<Event> events;
   events.swap(events_);
   for (auto& e : events) TriggerDispatch::send(e.kind, *e.a, *e.b, scratchComponents_);

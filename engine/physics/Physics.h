@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -87,6 +88,21 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
 
   // ---- the step (the world calls it) ----
   void physicsStep(World& world) override;
+
+  // ---- the self-check, for changes to the collision world ----
+  // When on, every step holds the pairs its test leaves against an all-pairs test of the world's
+  // colliders (PairOracle.h) and, should they differ, writes the step and the pairs that differ
+  // to standard error and aborts. It costs a test of every two colliders per step. A new world
+  // takes selfCheckByDefault(): QP_PHYSICS_SELF_CHECK=1 or 0 in the environment, else on in
+  // builds without NDEBUG (Debug) and off in optimised ones.
+  void setSelfCheck(bool on) { selfCheck_ = on; }
+  bool selfCheck() const { return selfCheck_; }
+  static bool selfCheckByDefault();
+  // How the pairs kept now differ from an all-pairs test of the world's colliders: the pairs
+  // missing, those kept that should not be, and the colliders whose overlap count is off, each
+  // named by its object's path; empty when they agree. It holds right after a step's test
+  // (before its events), or after a frame whose callbacks moved and changed nothing.
+  std::string pairDrift() const;
 
   // ---- notes from colliders, bodies and the world ----
   void colliderChanged(Collider& c);
@@ -175,9 +191,11 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   BroadphaseGrid& grid(int layer) { return grids_[layer] ? *grids_[layer] : makeGrid(layer); }
   BroadphaseGrid& makeGrid(int layer);
   std::uint64_t nextMark();
+  void checkPairs() const;
 
   World& world_;
   float cellSize_ = 2;
+  bool selfCheck_ = selfCheckByDefault();
   std::array<LayerMask, kLayerCount> collide_;
   std::array<std::unique_ptr<BroadphaseGrid>, kLayerCount> grids_;
   LayerMask gridsInUse_ = 0;  // the layers whose grid exists

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "engine/appsupport/ProgramName.h"
 #include "engine/core/World.h"
 #include "engine/prefs/FilePreferenceStore.h"
 #include "engine/prefs/Preferences.h"
@@ -19,13 +20,13 @@ int runScenarioCommand(const RunScenarioRequest& request, std::ostream& out, std
   std::error_code ec;
   std::filesystem::create_directories(request.dataDir, ec);
   if (ec) {
-    err << "quietpaws: the data folder " << request.dataDir << " cannot be made: " << ec.message() << '\n';
+    err << programName() << ": the data folder " << request.dataDir << " cannot be made: " << ec.message() << '\n';
     return kExitFailed;
   }
   // The store is open for the whole run, as it is in the game; a damaged file is reported
   // (and set aside by the store), never a reason to stop.
   FilePreferenceStore prefs(prefsFileIn(request.dataDir));
-  for (const auto& p : prefs.problems()) err << "quietpaws: preferences: " << p << '\n';
+  for (const auto& p : prefs.problems()) err << programName() << ": preferences: " << p << '\n';
   setPreferences(&prefs);
   struct Uninstall {
     ~Uninstall() { setPreferences(nullptr); }

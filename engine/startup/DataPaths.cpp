@@ -16,10 +16,10 @@ std::string chooseContentDir(const std::string& exeDir, const std::string& fallb
   return fallback;
 }
 
-std::string defaultDataDir(const char* xdgDataHome, const char* home) {
+std::string defaultDataDir(const std::string& folderName, const char* xdgDataHome, const char* home) {
   if (xdgDataHome && *xdgDataHome && fs::path(xdgDataHome).is_absolute())
-    return (fs::path(xdgDataHome) / "quietpaws").string();
-  if (home && *home) return (fs::path(home) / ".local" / "share" / "quietpaws").string();
+    return (fs::path(xdgDataHome) / folderName).string();
+  if (home && *home) return (fs::path(home) / ".local" / "share" / folderName).string();
   return "";
 }
 

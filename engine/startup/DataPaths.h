@@ -9,9 +9,10 @@ namespace qp {
 // from the source tree).
 std::string chooseContentDir(const std::string& exeDir, const std::string& fallback);
 
-// $XDG_DATA_HOME/quietpaws, else $HOME/.local/share/quietpaws. A relative or empty
-// XDG_DATA_HOME is ignored, as the XDG rules ask. Empty when neither variable is usable.
-std::string defaultDataDir(const char* xdgDataHome, const char* home);
+// $XDG_DATA_HOME/<folderName>, else $HOME/.local/share/<folderName>; the game names its own
+// folder. A relative or empty XDG_DATA_HOME is ignored, as the XDG rules ask. Empty when neither
+// variable is usable.
+std::string defaultDataDir(const std::string& folderName, const char* xdgDataHome, const char* home);
 
 // The preference store's file inside a data folder.
 std::string prefsFileIn(const std::string& dataDir);

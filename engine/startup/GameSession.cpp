@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/appsupport/Application.h"
+#include "engine/appsupport/ProgramName.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
 #include "engine/prefs/FilePreferenceStore.h"
@@ -27,11 +28,11 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
   std::error_code ec;
   std::filesystem::create_directories(start.dataDir, ec);
   if (ec) {
-    err << "quietpaws: the data folder " << start.dataDir << " cannot be made: " << ec.message() << '\n';
+    err << programName() << ": the data folder " << start.dataDir << " cannot be made: " << ec.message() << '\n';
     return false;
   }
   prefs_ = std::make_unique<FilePreferenceStore>(prefsFileIn(start.dataDir));
-  for (const auto& p : prefs_->problems()) err << "quietpaws: preferences: " << p << '\n';
+  for (const auto& p : prefs_->problems()) err << programName() << ": preferences: " << p << '\n';
   setPreferences(prefs_.get());
 
   if (!start.language.empty()) Application::global().setDeviceLanguage(start.language);
@@ -42,23 +43,23 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
   scenes.setContentRoot(start.contentDir);
   std::string error;
   if (!scenes.loadBuildList(&error)) {
-    err << "quietpaws: the build list cannot be read: " << error << '\n';
+    err << programName() << ": the build list cannot be read: " << error << '\n';
     return false;
   }
   if (!start.sceneFile.empty()) {
     if (!scenes.loadSceneFile(start.sceneFile, LoadMode::Single, &error)) {
-      err << "quietpaws: the scene " << start.sceneFile << " cannot be loaded:\n" << error << '\n';
+      err << programName() << ": the scene " << start.sceneFile << " cannot be loaded:\n" << error << '\n';
       return false;
     }
     return true;
   }
   if (scenes.buildList().empty()) {
-    err << "quietpaws: the build list of " << start.contentDir << " names no scene to start with\n";
+    err << programName() << ": the build list of " << start.contentDir << " names no scene to start with\n";
     return false;
   }
   // The start-up chain of scenes comes later; for now the game opens on the first one.
   if (!scenes.loadScene(0, LoadMode::Single, &error)) {
-    err << "quietpaws: the first scene (" << scenes.buildList().front().file << ") cannot be loaded:\n"
+    err << programName() << ": the first scene (" << scenes.buildList().front().file << ") cannot be loaded:\n"
         << error << '\n';
     return false;
   }
@@ -83,11 +84,11 @@ int runHeadlessCommand(const HeadlessRequest& request, std::ostream& out, std::o
       ++ran;
     }
   } catch (const std::exception& e) {
-    err << "quietpaws: the game threw an exception in frame " << ran + 1 << ": " << e.what() << '\n';
+    err << programName() << ": the game threw an exception in frame " << ran + 1 << ": " << e.what() << '\n';
     return kExitFailed;
   }
   const World& world = session.world();
-  out << "quietpaws: ran " << ran << (ran == 1 ? " frame" : " frames") << " headless, " << world.time().unscaledTime
+  out << programName() << ": ran " << ran << (ran == 1 ? " frame" : " frames") << " headless, " << world.time().unscaledTime
       << " s of real time and " << world.time().time << " s of game time"
       << (app.quitRequested() ? "; the game quit" : "") << '\n';
   return kExitOk;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/appsupport/ProgramName.h"
 #include "engine/prefs/FilePreferenceStore.h"
 #include "engine/startup/Commands.h"
 #include "engine/startup/DataPaths.h"
@@ -34,7 +35,7 @@ struct ScratchFolder {
   fs::path path;
   ScratchFolder() {
     std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "quietpaws-prefs-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path(ec) / (programName() + "-prefs-XXXXXX")).string();
     if (!ec && ::mkdtemp(pattern.data())) path = pattern;
   }
   ~ScratchFolder() {
@@ -72,13 +73,13 @@ int listPreferencesCommand(const std::string& dataDir, std::ostream& out, std::o
   std::error_code ec;
   const bool hasFile = fs::exists(file, ec), hasBackup = fs::exists(backup, ec);
   if (!hasFile && !hasBackup) {
-    err << "quietpaws: no preferences are stored in " << dataDir << " (no " << file.filename().string() << ")\n";
+    err << programName() << ": no preferences are stored in " << dataDir << " (no " << file.filename().string() << ")\n";
     return kExitOk;
   }
 
   ScratchFolder scratch;
   if (scratch.path.empty()) {
-    err << "quietpaws: prefs: cannot make a scratch folder to read a copy of the preferences in\n";
+    err << programName() << ": prefs: cannot make a scratch folder to read a copy of the preferences in\n";
     return kExitFailed;
   }
   const fs::path copy = scratch.path / file.filename();
@@ -86,14 +87,14 @@ int listPreferencesCommand(const std::string& dataDir, std::ostream& out, std::o
     if (!fs::exists(from, ec)) continue;
     fs::copy_file(from, to, ec);
     if (ec) {
-      err << "quietpaws: prefs: cannot read " << from.string() << ": " << ec.message() << '\n';
+      err << programName() << ": prefs: cannot read " << from.string() << ": " << ec.message() << '\n';
       return kExitFailed;
     }
   }
 
   FilePreferenceStore store(copy.string());
   for (const auto& p : store.problems())
-    err << "quietpaws: preferences: " << aboutRealFiles(p, copy.string(), file.string()) << '\n';
+    err << programName() << ": preferences: " << aboutRealFiles(p, copy.string(), file.string()) << '\n';
   for (const auto& [key, value] : store.values()) out << preferenceLine(key, value) << '\n';
   return kExitOk;
 }

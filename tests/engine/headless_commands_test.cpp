@@ -10,6 +10,7 @@
 
 #include "engine/EngineComponents.h"
 #include "engine/appsupport/Application.h"
+#include "engine/appsupport/ProgramName.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/prefs/FilePreferenceStore.h"
@@ -230,7 +231,7 @@ TEST_F(PreferenceListingTest, ADamagedSaveIsShownAsTheGameWouldLoadItAndLeftAsIt
   EXPECT_THAT(err.str(), HasSubstr((dir / "prefs.json").string() + ": not valid JSON"));
   EXPECT_THAT(err.str(), HasSubstr("left in place"));
   EXPECT_THAT(err.str(), HasSubstr("loaded the backup " + (dir / "prefs.json.bak").string()));
-  EXPECT_THAT(err.str(), Not(HasSubstr("quietpaws-prefs-")));
+  EXPECT_THAT(err.str(), Not(HasSubstr(programName() + "-prefs-"))) << "the scratch copy is never named";
   EXPECT_EQ(snapshot(dir), before);
 }
 
@@ -240,6 +241,21 @@ TEST_F(PreferenceListingTest, NoStoreYetIsSaidAndNothingIsMade) {
   EXPECT_EQ(out.str(), "");
   EXPECT_THAT(err.str(), HasSubstr("no preferences are stored in"));
   EXPECT_FALSE(fs::exists(dir / "never"));
+}
+
+// The commands' messages begin with the name the front end gave the program.
+TEST_F(PreferenceListingTest, MessagesBeginWithTheProgramsName) {
+  struct Restore {
+    std::string name = programName();
+    ~Restore() { setProgramName(name); }
+  } restore;
+  const std::pair<std::string, std::string> cases[] = {{"pawtool", "pawtool: "}, {"", "game: "}};
+  for (const auto& [name, prefix] : cases) {
+    setProgramName(name);
+    std::ostringstream out, err;
+    listPreferencesCommand((dir / "never").string(), out, err);
+    EXPECT_EQ(err.str(), prefix + "no preferences are stored in " + (dir / "never").string() + " (no prefs.json)\n");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The check that the collision world's pairs are right: pairs as the enter and exit events tell
-// them, set beside an all-pairs test of the same boxes, and each box's overlap count.
+// them, set beside the all-pairs test of the same boxes (engine/physics/PairOracle.h, shared
+// with the collision world's self-check), and each box's overlap count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PairOracle.h"
 #include "engine/physics/Physics.h"
 
 namespace qp::test {
@@ -60,26 +62,20 @@ inline ::testing::AssertionResult staysInPairOrder(const StayOrder& stays, std::
   return ::testing::AssertionSuccess();
 }
 
-// Every pair of the boxes by testing each against each.
-inline Pairs allPairs(Physics& physics, const std::vector<BoxCollider*>& boxes) {
+// Every pair of the boxes by testing each against each, from each side.
+inline Pairs allPairsFromEachSide(const Physics& physics, const std::vector<BoxCollider*>& boxes) {
   Pairs out;
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-      BoxCollider *a = boxes[i], *b = boxes[j];
-      if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
-      if (!(a->isTrigger() || b->isTrigger()) || !physics.layersCollide(a->layer(), b->layer())) continue;
-      if (a->bounds().intersects(b->bounds())) {
-        out.insert({a, b});
-        out.insert({b, a});
-      }
-    }
+  for (const ColliderPair& p : allPairs(physics, std::vector<const Collider*>(boxes.begin(), boxes.end()))) {
+    out.insert({p.first, p.second});
+    out.insert({p.second, p.first});
+  }
   return out;
 }
 
 // The events' pairs and every box's overlap count agree with the all-pairs test.
 inline ::testing::AssertionResult matchesAllPairs(Physics& physics, const Pairs& fromEvents,
                                                   const std::vector<BoxCollider*>& boxes) {
-  const Pairs expected = allPairs(physics, boxes);
+  const Pairs expected = allPairsFromEachSide(physics, boxes);
   if (fromEvents != expected)
     return ::testing::AssertionFailure() << "the events tell " << fromEvents.size() / 2 << " pairs, a test of all finds "
                                          << expected.size() / 2;

@@ -37,6 +37,7 @@ TEST_P(SmallMoves, KeepThePairsAnAllPairsTestFinds) {
   const float origin = GetParam().origin;
   World world;
   Physics& physics = Physics::of(world);
+  physics.setSelfCheck(true);  // the world holds its pairs against the same test inside each step too
   // Movers (layers 0 and 1) meet only the standing boxes (layer 2), so that what a mover's last
   // test found holds until it moves too far or a standing box moves.
   physics.setLayerCollision(2, 2, false);

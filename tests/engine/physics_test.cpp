@@ -610,6 +610,7 @@ TEST(Physics, FlatBoxesGiveTheirFloorBounds) {
 TEST(Physics, IncrementalPairsMatchAnAllPairsTest) {
   World world;
   Physics& physics = Physics::of(world);
+  physics.setSelfCheck(true);  // the world holds its pairs against the same test inside each step too
   physics.setLayerCollision(1, 1, false);
   physics.setLayerCollision(2, 3, false);
   std::mt19937 rng(12345);

@@ -125,21 +125,25 @@ TEST_F(ContentCheckTest, MissingOrBrokenBuildListIsAnError) {
 
 TEST(DataPaths, DefaultDataFolder) {
   struct Case {
+    const char* folder;  // the game's name for its folder
     const char* xdg;
     const char* home;
     std::string expected;
   };
   const Case cases[] = {
-      {"/data", "/home/cat", "/data/quietpaws"},
-      {nullptr, "/home/cat", "/home/cat/.local/share/quietpaws"},
-      {"", "/home/cat", "/home/cat/.local/share/quietpaws"},
-      {"relative/dir", "/home/cat", "/home/cat/.local/share/quietpaws"},  // relative ones are ignored
-      {"/data", nullptr, "/data/quietpaws"},
-      {nullptr, nullptr, ""},
-      {nullptr, "", ""},
+      {"quietpaws", "/data", "/home/cat", "/data/quietpaws"},
+      {"quietpaws", nullptr, "/home/cat", "/home/cat/.local/share/quietpaws"},
+      {"quietpaws", "", "/home/cat", "/home/cat/.local/share/quietpaws"},
+      {"quietpaws", "relative/dir", "/home/cat", "/home/cat/.local/share/quietpaws"},  // relative ones are ignored
+      {"quietpaws", "/data", nullptr, "/data/quietpaws"},
+      {"quietpaws", nullptr, nullptr, ""},
+      {"quietpaws", nullptr, "", ""},
+      {"other-game", "/data", "/home/cat", "/data/other-game"},
+      {"other-game", nullptr, "/home/cat", "/home/cat/.local/share/other-game"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(defaultDataDir(c.xdg, c.home), c.expected) << (c.xdg ? c.xdg : "null") << " " << (c.home ? c.home : "null");
+    EXPECT_EQ(defaultDataDir(c.folder, c.xdg, c.home), c.expected)
+        << c.folder << " " << (c.xdg ? c.xdg : "null") << " " << (c.home ? c.home : "null");
   EXPECT_EQ(prefsFileIn("/data/quietpaws"), "/data/quietpaws/prefs.json");
 }
 

@@ -144,12 +144,13 @@ ParsedCommandLine parseDataDirOnly(const std::vector<std::string>& args, Command
 ParsedCommandLine parseRunScenario(const std::vector<std::string>& args) {
   CommandLine line;
   line.command = Command::RunScenario;
-  std::optional<std::string> file, dataDir;
+  std::optional<std::string> file, dataDir, contentDir;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (isHelp(a)) return {CommandLine{}, ""};
     std::string error;
-    if (takeOption(args, i, "--data-dir", "a folder", dataDir, error)) {
+    if (takeOption(args, i, "--data-dir", "a folder", dataDir, error) ||
+        takeOption(args, i, "--content", "a folder", contentDir, error)) {
       if (!error.empty()) return failed("run-scenario: " + error);
       continue;
     }
@@ -160,9 +161,10 @@ ParsedCommandLine parseRunScenario(const std::vector<std::string>& args) {
   }
   if (!file)
     return failed(std::string("run-scenario: needs a scenario file (") + game::kGameName +
-                  " run-scenario FILE [--data-dir DIR])");
+                  " run-scenario FILE [--data-dir DIR] [--content DIR])");
   line.scenarioFile = *file;
   line.dataDir = dataDir.value_or("");
+  line.contentDir = contentDir.value_or("");
   return {line, ""};
 }
 
@@ -212,6 +214,8 @@ std::string checkCommandLinePaths(const CommandLine& line) {
   switch (line.command) {
     case Command::RunScenario:
       if (!fs::is_regular_file(line.scenarioFile, ec)) return "run-scenario: no scenario file at " + line.scenarioFile;
+      if (!line.contentDir.empty() && !fs::is_directory(line.contentDir, ec))
+        return "run-scenario: --content: no folder at " + line.contentDir;
       return checkDataDir("run-scenario: ", line.dataDir);
     case Command::CheckContent:
       if (!line.contentDir.empty() && !fs::is_directory(line.contentDir, ec))
@@ -255,9 +259,11 @@ std::string usageText() {
          "  " + name + " prefs [--data-dir DIR]\n"
          "      Prints every stored preference as key = value (strings quoted), for looking into a\n"
          "      damaged save. It reads a copy and never changes the files.\n"
-         "  " + name + " run-scenario FILE [--data-dir DIR]\n"
+         "  " + name + " run-scenario FILE [--data-dir DIR] [--content DIR]\n"
          "      Runs a scenario file headless: scripted input at a fixed frame time, probes printed\n"
-         "      as JSON lines on standard output. Exit code 1 when a step fails.\n"
+         "      as JSON lines on standard output. Exit code 1 when a step fails. --content runs it\n"
+         "      on another content folder (its build list, scenes and art), unless the scenario\n"
+         "      names its own.\n"
          "  " + name + " check-content [DIR]\n"
          "      Parses and builds every scene and template file of a content folder (default: the\n"
          "      game's own) and checks its build.json. Exit code 1 when any error is found.\n"

@@ -20,7 +20,7 @@ struct CommandLine {
   Command command = Command::Help;
   std::string scenarioFile;  // run-scenario FILE
   std::string dataDir;       // --data-dir DIR; empty: the default data folder
-  std::string contentDir;    // check-content DIR; empty: the game's own content folder
+  std::string contentDir;    // check-content DIR, run-scenario --content DIR; empty: the game's own
   std::string language;      // --lang; empty: the device's language
   std::string sceneFile;     // --scene-file FILE; empty: the build list's first scene
   std::int64_t frames = 0;   // --frames N of a headless run

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   }
   qp::RunScenarioRequest request;
   request.scenarioFile = line.scenarioFile;
-  request.contentDir = contentDir;
+  request.contentDir = line.contentDir.empty() ? contentDir : line.contentDir;
   request.dataDir = dataDir;
   return qp::runScenarioCommand(request, std::cout, std::cerr);
 }

@@ -95,7 +95,7 @@ struct House {
       o->setPosition({x0 + 1, 1.5f, 0});
       o->addComponent<Rigidbody>();
       auto* box = o->addComponent<BoxCollider>();
-      box->setSize({0.6f, 1.8f, 1});
+      box->setSize({0.6f, 0.4f, 2});  // the residents' boxes of the game's own levels
       box->setLayer(kResidentLayer);
       auto* pacer = o->addComponent<Pacer>();
       pacer->from = x0 + 1;
@@ -106,7 +106,7 @@ struct House {
     c->setPosition({0.5f, 2, 0});
     c->addComponent<Rigidbody>();
     auto* box = c->addComponent<BoxCollider>();
-    box->setSize({0.5f, 0.5f, 1});
+    box->setSize({0.8f, 0.4f, 2});  // the cat's box of the game's own levels
     box->setLayer(kCatLayer);
     c->addComponent<Player>();
     cat = c->addComponent<PlayerMovement>();
@@ -122,6 +122,7 @@ struct House {
 void BM_TriggerElements(benchmark::State& state) {
   const int n = int(state.range(0));
   std::int64_t steps = 0;
+  double pairs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto house = std::make_unique<House>(n);
@@ -132,6 +133,7 @@ void BM_TriggerElements(benchmark::State& state) {
     while (house->cat->object()->position().x < kHouseWidth - 1 && walked < kMaxStepsPerWalk) {
       house->world.frame(dt);
       ++walked;
+      pairs += double(Physics::of(house->world).pairCount());
     }
     steps += walked;
     if (walked == kMaxStepsPerWalk) {
@@ -144,6 +146,7 @@ void BM_TriggerElements(benchmark::State& state) {
   }
   state.counters["elements"] = double(n);
   state.counters["steps_per_walk"] = double(steps) / double(state.iterations());
+  state.counters["stays_per_step"] = pairs / double(steps);
   state.counters["per_element_step"] =
       benchmark::Counter(double(steps) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

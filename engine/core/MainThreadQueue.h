@@ -9,6 +9,7 @@
 //
 // A task must carry no Ref or other single-threaded handle made on another thread; it is
 // destroyed on the main thread once it has run (or, when dropped, wherever it was dropped).
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -62,9 +63,11 @@ class MainThreadQueue {
 
 struct MainThreadQueue::Poster::Shared {
   mutable std::mutex mutex;
-  std::vector<Task> tasks;
-  bool closed = false;
-  std::thread::id mainThread = std::this_thread::get_id();
+  std::vector<Task> tasks;  // under the mutex
+  bool closed = false;      // under the mutex
+  // How many tasks wait, so that a frame with nothing posted takes no lock.
+  std::atomic<std::size_t> waiting{0};
+  std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 };
 
 }  // namespace qp

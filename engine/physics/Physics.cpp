@@ -100,7 +100,7 @@ std::uint32_t Physics::proxyFor(Collider& c) {
     memos_.emplace_back();
     testedAt_.emplace_back();
     marks_.push_back(0);
-    heard_.push_back(kHeardUnknown);
+    heard_.emplace_back();
   }
   SceneObject* object = c.object();
   Proxy& p = proxies_[id];
@@ -135,7 +135,7 @@ void Physics::freeProxy(std::uint32_t id) {
   proxies_[id] = Proxy{};
   boxes_[id] = ProxyBox{};
   memos_[id] = TestMemo{};
-  heard_[id] = kHeardUnknown;
+  heard_[id] = Hearers{};
   freeProxies_.push_back(id);
 }
 
@@ -293,14 +293,16 @@ void Physics::syncBounds() {
 
 // ---------------------------------------------------------------- the step
 
-// Whether a collider's object has a component that hears stays, cached until the world's
-// components change: most pairs in a crowded house are heard by nobody.
-bool Physics::staysHeard(std::uint32_t id) {
-  // The answer in the lowest bit, the version it holds for above it.
+// Who hears a collider's stays, cached until the world's active components change: most pairs
+// in a crowded house are heard by nobody, and nearly all the others by one component.
+const Physics::Hearers& Physics::hearers(std::uint32_t id) {
   const std::uint64_t version = world_.componentsVersion();
-  std::uint64_t& h = heard_[id];
-  if (h >> 1 != version) h = version << 1 | (TriggerDispatch::hearsStays(*proxies_[id].collider->object()) ? 1 : 0);
-  return (h & 1) != 0;
+  Hearers& h = heard_[id];
+  if (h.version != version) {
+    h.version = version;
+    h.count = TriggerDispatch::stayHearers(*proxies_[id].collider->object(), h.first);
+  }
+  return h;
 }
 
 void Physics::physicsStep(World&) {
@@ -327,12 +329,20 @@ void Physics::physicsStep(World&) {
   }
   if (heardPairs_ == 0) return;
   sortPairs();
+  // Each side is asked afresh (by value: a callback that makes a collider may move the
+  // records), as the first side's callback may change who hears on the second.
+  using Kind = TriggerDispatch::Kind;
   for (std::size_t i = 0; i < order_.size(); ++i) {
     const Pair pr = pairs_[order_[i].pair];
-    if (!staysHeard(pr.a) && !staysHeard(pr.b)) continue;
+    const Hearers ha = hearers(pr.a);
+    if (ha.count == 0 && !staysHeard(pr.b)) continue;
     Collider* a = proxies_[pr.a].collider.get();
     Collider* b = proxies_[pr.b].collider.get();
-    TriggerDispatch::send(TriggerDispatch::Kind::Stay, *a, *b, scratchComponents_);
+    if (ha.count == 1) TriggerDispatch::sendStay(*ha.first, *b);
+    else if (ha.count > 1) TriggerDispatch::sendTo(Kind::Stay, *a, *b, scratchComponents_);
+    const Hearers hb = hearers(pr.b);
+    if (hb.count == 1) TriggerDispatch::sendStay(*hb.first, *a);
+    else if (hb.count > 1) TriggerDispatch::sendTo(Kind::Stay, *b, *a, scratchComponents_);
   }
 }
 

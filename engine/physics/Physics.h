@@ -172,7 +172,9 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void consumeMoves();
   void syncBounds();
   void applyBodyMoves();
-  bool staysHeard(std::uint32_t id);
+  struct Hearers;
+  const Hearers& hearers(std::uint32_t id);
+  bool staysHeard(std::uint32_t id) { return hearers(id).count > 0; }
   void detect();
   void packSteadyLayers();
   void updatePairs(std::uint32_t id);
@@ -205,10 +207,16 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   std::vector<TestMemo> memos_;       // by proxy, as proxies_
   std::vector<std::uint64_t> marks_;  // by proxy: query stamps
   std::vector<Vec3> testedAt_;        // by proxy: the centre at its last full test
-  // By proxy: whether some component of its object hears stays, and the world's components
-  // version that answer holds for (see staysHeard).
+  // By proxy: which components of its object hear stays, as of the world's components version
+  // the answer holds for (see hearers). Nearly always none or one: that one is called straight
+  // from here, without reading the object and its list of components again.
   static constexpr std::uint64_t kHeardUnknown = ~std::uint64_t{0};
-  std::vector<std::uint64_t> heard_;
+  struct Hearers {
+    std::uint64_t version = kHeardUnknown;
+    Component* first = nullptr;
+    std::uint32_t count = 0;
+  };
+  std::vector<Hearers> heard_;
   // How many pairs are heard, as of the world's components version pairsHeardAt_.
   std::size_t heardPairs_ = 0;
   std::uint64_t pairsHeardAt_ = ~std::uint64_t{0};

@@ -1,5 +1,6 @@
 #pragma once
 // Calls the trigger callbacks of components, which are protected members of Component.
+#include <cstdint>
 #include <vector>
 
 namespace qp {
@@ -17,11 +18,18 @@ class TriggerDispatch {
   // and so is a component switched off by an earlier call of the same event. `scratch` holds
   // the snapshots of the component lists.
   static void send(Kind kind, Collider& a, Collider& b, std::vector<Component*>& scratch);
-  // Whether any component of the object would hear a stay now.
-  static bool hearsStays(const SceneObject& object);
+  // One half of that: the components of `receiver`'s object hear about `other`.
+  static void sendTo(Kind kind, Collider& receiver, Collider& other, std::vector<Component*>& scratch);
+  // How many components of the object would hear a stay now (active, enabled, not being
+  // destroyed, of a class with a stay hook), and the first of them.
+  static std::uint32_t stayHearers(const SceneObject& object, Component*& first);
+  // The stay to one component known to hear stays, checked as sendTo checks each component.
+  static void sendStay(Component& c, Collider& other);
 
  private:
-  static void sendTo(Kind kind, SceneObject* object, Collider& other, std::vector<Component*>& scratch);
+  static void sendToObject(Kind kind, SceneObject* object, Collider& other, std::vector<Component*>& scratch);
+  // Delivers to one component, unless it is no longer active and enabled.
+  static void deliver(Kind kind, Component& c, Collider& other);
 };
 
 }  // namespace qp

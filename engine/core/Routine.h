@@ -67,40 +67,34 @@ struct NextPhysicsStep {
 
 namespace detail {
 constexpr double kWaitTimeEpsilon = 1e-9;
-}
 
-// Resumes in the first frame (after this one) by which `s` seconds of game time have passed.
-struct Seconds {
-  explicit Seconds(double s) : seconds(s) {}
+// Resumes in the first frame (after this one) by which `seconds` have passed on one of the
+// world's clocks.
+template <double Time::*clock>
+struct SecondsOn {
+  explicit SecondsOn(double s) : seconds(s) {}
   double seconds;
   double until = 0;
   std::uint64_t mark = 0;
   bool readyNow() const { return false; }
   void begin(const Time& t) {
     mark = t.frameCount;
-    until = t.time + seconds;
+    until = t.*clock + seconds;
   }
   bool ready(const Time& t, Tick tick) const {
-    return tick == Tick::Frame && mark < t.frameCount && t.time + detail::kWaitTimeEpsilon >= until;
+    return tick == Tick::Frame && mark < t.frameCount && t.*clock + kWaitTimeEpsilon >= until;
   }
   void result() const {}
 };
+}  // namespace detail
 
-// The same in real time, which runs on through a pause.
-struct RealSeconds {
-  explicit RealSeconds(double s) : seconds(s) {}
-  double seconds;
-  double until = 0;
-  std::uint64_t mark = 0;
-  bool readyNow() const { return false; }
-  void begin(const Time& t) {
-    mark = t.frameCount;
-    until = t.unscaledTime + seconds;
-  }
-  bool ready(const Time& t, Tick tick) const {
-    return tick == Tick::Frame && mark < t.frameCount && t.unscaledTime + detail::kWaitTimeEpsilon >= until;
-  }
-  void result() const {}
+// Seconds of game time, which nearly stops in a pause.
+struct Seconds : detail::SecondsOn<&Time::time> {
+  using SecondsOn::SecondsOn;
+};
+// Seconds of real time, which runs on through a pause.
+struct RealSeconds : detail::SecondsOn<&Time::unscaledTime> {
+  using SecondsOn::SecondsOn;
 };
 
 // An async operation (a scene load or unload): goes on at once when it is empty or done, else

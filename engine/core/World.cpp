@@ -73,7 +73,7 @@ void World::frame(double dt) {
   // A frame that took too long drops the backlog rather than spiralling.
   if (accumulator_ + kTimeEpsilon >= time_.fixedDeltaTime) accumulator_ = 0;
 
-  // 3. per-frame callbacks, then routines waiting for frames, seconds or operations
+  // 3. per-frame callbacks, then routines waiting for frames, seconds, operations or conditions
   active_.forEach(ActiveComponents::kFrame, [](Component* c) { c->onFrame(); });
   routines_.resume(Tick::Frame);
 

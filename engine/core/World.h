@@ -6,12 +6,12 @@
 //      that finished parsing become objects); first-active callbacks
 //   2. physics steps of the fixed step: per-step callbacks, routines waiting for a step,
 //      physics systems (body moves, trigger events)
-//   3. per-frame callbacks, then routines waiting for a frame, seconds or an operation
+//   3. per-frame callbacks, then routines waiting for a frame, seconds, an operation, a
+//      completion or a condition
 //   4. after-update callbacks
 //   5. objects queued for destruction are destroyed; the frame systems' end
-// Within a phase components run in creation order over a snapshot, so callbacks may create,
-// activate or destroy objects; destruction always waits for step 5.
-#include <array>
+// Within a phase components run in creation order over the pass's list (ActiveComponents), so
+// callbacks may create, activate or destroy objects; destruction always waits for step 5.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -10,16 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_house.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
-#include "game/cat/Player.h"
-#include "game/cat/PlayerInteraction.h"
-#include "game/cat/PlayerMovement.h"
 #include "game/world/Destruction.h"
-#include "game/world/Room.h"
 
 namespace {
 
@@ -33,50 +28,22 @@ constexpr int kCatLayer = 0, kElementLayer = 1;
 struct House {
   World world;
   PlayerMovement* cat = nullptr;
-  std::vector<Room*> rooms;
 
   explicit House(int n) {
     Physics& physics = Physics::of(world);
     physics.setCellSize(2);
     physics.setLayerCollision(kElementLayer, kElementLayer, false);
-    std::uint32_t rng = 0x85EBCA6Bu;
-    auto unit = [&] {
-      rng ^= rng << 13;
-      rng ^= rng >> 17;
-      rng ^= rng << 5;
-      return float(rng >> 8) / 16777216.0f;
-    };
-    // One long floor, so the cat walks the whole house without doors.
-    SceneObject* house = world.createObject("House");
-    house->addComponent<BoxCollider2D>()->size = {kRooms * kRoomWidth, 4};
-    house->setPosition({kRooms * kRoomWidth / 2, 2, 0});
-    Room* floor = house->addComponent<Room>();
-    for (int r = 0; r < kRooms; ++r) {
-      SceneObject* room = world.createObject("Room");
-      room->setPosition({kRoomWidth * r, 0, 0});
-      rooms.push_back(room->addComponent<Room>());
-    }
+    bench::Xorshift rng{0x85EBCA6Bu};
+    bench::BenchHouse house = bench::buildHouse(world, kRooms, kRoomWidth);
     for (int i = 0; i < n; ++i) {
-      SceneObject* e = world.createObject("Vase", rooms[i % kRooms]->object());
-      e->setLocalPosition({1 + 8 * unit(), 0.5f + 3 * unit(), 0});
+      SceneObject* e = world.createObject("Vase", house.rooms[std::size_t(i % kRooms)]);
+      e->setLocalPosition({1 + 8 * rng.unit(), 0.5f + 3 * rng.unit(), 0});
       auto* box = e->addComponent<BoxCollider>();
       box->setTrigger(true);
       box->setLayer(kElementLayer);
       e->addComponent<Destruction>()->delay = 2;
     }
-    SceneObject* c = world.createObject("Cat");
-    c->setTag("Player");
-    c->setPosition({0.5f, 2, 0});
-    c->addComponent<Rigidbody>();
-    auto* box = c->addComponent<BoxCollider>();
-    box->setSize({0.5f, 0.5f, 1});
-    box->setLayer(kCatLayer);
-    c->addComponent<Player>();
-    cat = c->addComponent<PlayerMovement>();  // initialised at once, with no start room yet
-    cat->speed = 3;                           // units a second at full steering
-    cat->smoothSpeed = 50;
-    cat->SetStartRoom(floor);
-    c->addComponent<PlayerInteraction>();
+    cat = bench::addCat(world, house.floor, {0.5f, 0.5f, 1}, kCatLayer, 3);
     world.frame(world.time().fixedDeltaTime);  // every box is new: the first step tests them all
   }
 

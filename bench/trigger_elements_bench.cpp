@@ -13,16 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "bench_house.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/cat/Player.h"
-#include "game/cat/PlayerInteraction.h"
-#include "game/cat/PlayerMovement.h"
 #include "game/world/InteractionElement.h"
-#include "game/world/Room.h"
 
 namespace {
 
@@ -60,28 +56,11 @@ struct House {
     physics.setLayerCollision(kElementLayer, kElementLayer, false);
     physics.setLayerCollision(kResidentLayer, kResidentLayer, false);
     physics.setLayerCollision(kCatLayer, kResidentLayer, false);
-    std::uint32_t rng = 0x9E3779B9u;
-    auto unit = [&] {
-      rng ^= rng << 13;
-      rng ^= rng >> 17;
-      rng ^= rng << 5;
-      return float(rng >> 8) / 16777216.0f;
-    };
-    // One long floor, so the cat walks the whole house without doors.
-    SceneObject* house = world.createObject("House");
-    house->addComponent<BoxCollider2D>()->size = {kHouseWidth, 4};
-    house->setPosition({kHouseWidth / 2, 2, 0});
-    Room* floor = house->addComponent<Room>();
-    std::vector<SceneObject*> rooms;
-    for (int r = 0; r < kRooms; ++r) {
-      SceneObject* room = world.createObject("Room");
-      room->setPosition({kRoomWidth * float(r), 0, 0});
-      room->addComponent<Room>();
-      rooms.push_back(room);
-    }
+    bench::Xorshift rng{0x9E3779B9u};
+    bench::BenchHouse house = bench::buildHouse(world, kRooms, kRoomWidth);
     for (int i = 0; i < n; ++i) {
-      SceneObject* e = world.createObject("Element", rooms[std::size_t(i % kRooms)]);
-      e->setLocalPosition({1 + 8 * unit(), 0.5f + 3 * unit(), 0});
+      SceneObject* e = world.createObject("Element", house.rooms[std::size_t(i % kRooms)]);
+      e->setLocalPosition({1 + 8 * rng.unit(), 0.5f + 3 * rng.unit(), 0});
       auto* box = e->addComponent<BoxCollider>();
       box->setTrigger(true);
       box->setLayer(kElementLayer);
@@ -101,19 +80,8 @@ struct House {
       pacer->from = x0 + 1;
       pacer->to = x0 + kHouseWidth / kResidents - 1;
     }
-    SceneObject* c = world.createObject("Cat");
-    c->setTag("Player");
-    c->setPosition({0.5f, 2, 0});
-    c->addComponent<Rigidbody>();
-    auto* box = c->addComponent<BoxCollider>();
-    box->setSize({0.8f, 0.4f, 2});  // the cat's box of the game's own levels
-    box->setLayer(kCatLayer);
-    c->addComponent<Player>();
-    cat = c->addComponent<PlayerMovement>();
-    cat->speed = 6;  // units a second at full steering
-    cat->smoothSpeed = 50;
-    cat->SetStartRoom(floor);
-    c->addComponent<PlayerInteraction>();
+    // The cat's box of the game's own levels.
+    cat = bench::addCat(world, house.floor, {0.8f, 0.4f, 2}, kCatLayer, 6);
     world.input().setAxis("Horizontal", 1);
     world.frame(world.time().fixedDeltaTime);  // every box is new: the first step tests them all
   }

@@ -30,6 +30,7 @@
 #include "game/world/Destruction.h"
 #include "game/world/Door.h"
 #include "game/world/InteractionElement.h"
+#include "game/world/InventoryAction.h"
 #include "game/world/InventoryElement.h"
 #include "game/world/InventorySystem.h"
 #include "game/world/Room.h"
@@ -53,6 +54,7 @@ void registerComponents(Registry& registry) {
   registerDoor(registry);
   registerDestruction(registry);
   registerInventoryElement(registry);
+  registerInventoryAction(registry);
   registerUIInventoryElement(registry);
   registerInventorySystem(registry);
 

@@ -9,6 +9,10 @@
 #include "game/ai/EnemyNPC_AI.h"
 #include "game/ai/IfElse_AI_Interaction.h"
 #include "game/ai/RestoreWhenBananaDisable.h"
+#include "game/camera/CameraController.h"
+#include "game/camera/CameraFocusTime.h"
+#include "game/camera/FreeScroller.h"
+#include "game/camera/PayLookWhereTap.h"
 #include "game/cat/PawButton.h"
 #include "game/cat/Player.h"
 #include "game/cat/PlayerInteraction.h"
@@ -18,13 +22,20 @@
 #include "game/core/Goals.h"
 #include "game/core/SaveSystem.h"
 #include "game/demo/DemoWalker.h"
+#include "game/ui/ButtonControl.h"
 #include "game/ui/ComponentRequiredWindow.h"
 #include "game/ui/DontStopVolume.h"
 #include "game/ui/FillUpWindowUI.h"
+#include "game/ui/LastLevel.h"
+#include "game/ui/LevelSelector.h"
+#include "game/ui/LocalizationControl.h"
+#include "game/ui/LocalizationSystem.h"
+#include "game/ui/Menu.h"
 #include "game/ui/SoundDirector.h"
 #include "game/ui/SyncVolume.h"
 #include "game/ui/TurnOffTimer.h"
 #include "game/ui/UIController.h"
+#include "game/ui/VolumeSliderControl.h"
 #include "game/ui/VolumeSystem.h"
 #include "game/ui/WindowUI.h"
 #include "game/world/Destruction.h"
@@ -73,6 +84,12 @@ void registerComponents(Registry& registry) {
   registerEnemyNPCAI(registry);
   registerDogAI(registry);
 
+  // Camera
+  registerCameraController(registry);
+  registerFreeScroller(registry);
+  registerCameraFocusTime(registry);
+  registerPayLookWhereTap(registry);
+
   // Menus, UI and audio
   registerUIController(registry);
   registerWindowUI(registry);
@@ -83,6 +100,13 @@ void registerComponents(Registry& registry) {
   registerSyncVolume(registry);
   registerSoundDirector(registry);
   registerTurnOffTimer(registry);
+  registerButtonControl(registry);
+  registerLevelSelector(registry);
+  registerMenu(registry);
+  registerLastLevel(registry);
+  registerLocalizationSystem(registry);
+  registerLocalizationControl(registry);
+  registerVolumeSliderControl(registry);
 
   // Any order above links each type to its base; a base left out is a start-up error.
   registry.requireBases();

@@ -96,6 +96,7 @@ void CoreController::onDestroy() {
   Application::global().removeFocusListener(focusListener_);
   source.reset();
   loadedScene.reset();
+  levelLoad = {};
 }
 
 void CoreController::GetCurrentLevelFromSaveSystem() { savedLevel = SaveSystem::instance->saveData.levelProgress; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/AsyncOperation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -89,12 +90,21 @@ class CoreController : public Component {
  private:
   void resume();
   void recentreJoystick();
+  // Starts InitializeLevel and keeps its handle, so that a leave can end it.
+  void beginLevelLoad();
   // Unloads the level scene and waits, physics step by physics step, until that is done.
   Routine unloadLoadedScene();
 
   int savedLevel = 0;
   int focusListener_ = 0;
   Ref<Scene> loadedScene;
+  // The level scene being loaded, from the start of its load until it is done.
+  struct PendingLevel {
+    AsyncOp load;
+    int buildIndex = -1;
+  };
+  PendingLevel levelLoad;
+  RoutineHandle levelRoutine;
   bool levelLoading = false;
   Ref<AudioSource> source;
   Vec3 initialPosition{};

@@ -1,5 +1,7 @@
 // The game controller's level road: starting a level, loading its scene, leaving and reloading
 // it, and recording progress when it is won.
+#include <utility>
+
 #include "engine/core/RoutineWaits.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
@@ -31,9 +33,11 @@ void CoreController::StartGame(int level) {
   if (menuMusic) menuMusic->Stop();
   PlaySound(newLevel);
   currentLevel = level;
-  startRoutine(InitializeLevel());
+  beginLevelLoad();
   levelLoading = true;
 }
+
+void CoreController::beginLevelLoad() { levelRoutine = startRoutine(InitializeLevel()); }
 
 Routine CoreController::InitializeLevel() {
   co_await NextPhysicsStep();
@@ -43,9 +47,12 @@ Routine CoreController::InitializeLevel() {
 
   const int buildIndex = buildIndexOfLevel(currentLevel);
   AsyncOp load = SceneManager::of(*world()).loadSceneAsync(buildIndex, LoadMode::Additive);
+  // The load is recorded as it starts: a leave or a restart while it runs unloads what it makes
+  // (see unloadLoadedScene) instead of leaving it under the menus.
+  levelLoad = {load, buildIndex};
   // Polled once per physics step, so the menus and the audio keep running meanwhile.
   co_await Until([&] { return load->isDone(); }, Tick::PhysicsStep);
-  // The scene exists only once its objects are made, so it is taken when the load is done.
+  levelLoad = {};
   loadedScene = Ref<Scene>(SceneManager::of(*world()).getSceneByBuildIndex(buildIndex));
 
   if (VolumeSystem::instance) VolumeSystem::instance->CreateAndSetAudio();
@@ -59,6 +66,16 @@ Routine CoreController::InitializeLevel() {
 // ---------------------------------------------------------------- leaving and reloading
 
 Routine CoreController::unloadLoadedScene() {
+  // A level on its way in is taken over: its start routine ends here (it would open the
+  // gameplay interface over whatever the leave shows), and the scene it loads is unloaded as
+  // soon as its objects exist.
+  stopRoutine(levelRoutine);
+  levelRoutine = {};
+  levelLoading = false;
+  if (PendingLevel pending = std::exchange(levelLoad, {}); pending.load) {
+    co_await Until([&] { return pending.load->isDone(); }, Tick::PhysicsStep);
+    loadedScene = Ref<Scene>(SceneManager::of(*world()).getSceneByBuildIndex(pending.buildIndex));
+  }
   AsyncOp unload = SceneManager::of(*world()).unloadSceneAsync(loadedScene.live());
   loadedScene.reset();
   // Nothing to unload (no level scene is loaded) counts as done at the next physics step.
@@ -75,7 +92,7 @@ void CoreController::RestartGame() {
 
 Routine CoreController::RestartLevel() {
   co_await unloadLoadedScene();
-  startRoutine(InitializeLevel());
+  beginLevelLoad();
 }
 
 void CoreController::LoadNextLevel() {
@@ -87,7 +104,7 @@ void CoreController::LoadNextLevel() {
 Routine CoreController::ToNextLevel() {
   co_await unloadLoadedScene();
   if (currentLevel < maxLevel) currentLevel += 1;  // the last level is played again
-  startRoutine(InitializeLevel());
+  beginLevelLoad();
 }
 
 void CoreController::BackToLevelSelector() {

@@ -4,11 +4,9 @@
 
 namespace qp::game {
 
-// The object's own source takes the place of the scene's; an object without one keeps the
-// source the scene named.
-void SoundDirector::onCreate() {
-  if (auto* own = getComponent<AudioSource>()) source = Ref<AudioSource>(own);
-}
+// The director plays on its own object's source and on no other: a source the scene named is
+// replaced, and an object without a source of its own has none (its plays do nothing).
+void SoundDirector::onCreate() { source = Ref<AudioSource>(getComponent<AudioSource>()); }
 
 const std::string* SoundDirector::clipOf(int id) const {
   if (id < 0 || id >= static_cast<int>(clips.size()) || clips[id].empty()) return nullptr;

@@ -15,7 +15,7 @@ namespace qp::game {
 
 class SoundDirector : public Component {
  public:
-  Ref<AudioSource> source;          // the object's own source once created
+  Ref<AudioSource> source;          // the object's own source once created (none without one)
   std::vector<std::string> clips;   // indexed by sound id
 
   // Plays clip `id` unless that very clip is playing now.

@@ -1,13 +1,13 @@
 #pragma once
-// The camera through which floating windows project their world point. One function, so that
-// the camera controller can take its place when it exists.
+// The camera through which floating windows project their world point: the camera controller's.
 namespace qp {
 class Camera;
 }
 
 namespace qp::game {
 
-// Null when there is no camera: the windows then stay where they are.
+// Null when there is no camera controller (or it has no camera): the windows then stay where
+// they are.
 Camera* floatingWindowCamera();
 
 }  // namespace qp::game

@@ -1,0 +1,36 @@
+#pragma once
+// The interface language: "ru" (Russian) or "en" (English). Every start of the game chooses it
+// again from the device's language (which `--lang` overrides); a language control of the menus
+// switches it. Changing it shows nothing by itself: a menu shows the new language when it
+// applies it (Menu::CheckLocalization), as every menu does whenever it is shown.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace qp {
+class Registry;
+}
+
+namespace qp::game {
+
+class LocalizationSystem : public Component {
+ public:
+  inline static Ref<LocalizationSystem> instance;
+  std::string language;  // any value other than "ru" is shown as English
+
+  // The start language for a device language code: Russian only for Russian.
+  static std::string languageForDevice(const std::string& deviceLanguage) {
+    return deviceLanguage == "ru" ? "ru" : "en";
+  }
+
+  void ChangeLanguage() { Change(); }
+  void Change() { language = language == "ru" ? "en" : "ru"; }
+
+ protected:
+  void onCreate() override;
+};
+
+void registerLocalizationSystem(Registry& registry);
+
+}  // namespace qp::game

@@ -1,0 +1,209 @@
+#include "game/ui/Menu.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Registry.h"
+#include "game/core/SaveSystem.h"
+#include "game/ui/LevelSelector.h"
+#include "game/ui/LocalizationSystem.h"
+#include "game/ui/VolumeSliderControl.h"
+
+namespace qp::game {
+
+namespace {
+
+// The keys and pad buttons of the menus. The front end reports Space, E and a pad's A as
+// "Action", Escape and a pad's B or Start as "Cancel".
+bool submitPressed(const Input& in) { return in.getKeyDown(KeyCode::Return) || in.getButtonDown("Action"); }
+bool cancelPressed(const Input& in) { return in.getButtonDown("Cancel"); }
+
+void clickControl(SceneObject* o) {
+  if (!o || !o->activeInHierarchy()) return;
+  SceneObject* at = nullptr;
+  auto* h = findHandler<PointerClickHandler>(o, &at);
+  if (h && at == o) h->onPointerClick(PointerEventData{});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- showing and focus
+
+void Menu::onEnable() {
+  std::erase_if(shown_, [this](const Ref<Menu>& m) { return !m || m.get() == this; });
+  shown_.push_back(Ref<Menu>(this));
+  // Every screen shows the current language whenever it appears.
+  CheckLocalization();
+}
+
+void Menu::onDisable() {
+  std::erase_if(shown_, [this](const Ref<Menu>& m) { return !m || m.get() == this; });
+  clicked = sideClicked = false;
+}
+
+void Menu::onStart() {
+  if (VolumeControl) VolumeControl->setActive(false);
+  buttons.clear();
+  for (ButtonControl* b : object()->getComponentsInChildren<ButtonControl>()) buttons.push_back(Ref<ButtonControl>(b));
+  CheckLocalization();
+  InitMenu();
+}
+
+Menu* Menu::focused() {
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
+    if (*it && (*it)->isActiveAndEnabled()) return it->get();
+  return nullptr;
+}
+
+bool Menu::takePress() {
+  static World* lastWorld = nullptr;
+  static std::uint64_t lastFrame = 0;
+  const std::uint64_t frame = world()->time().frameCount;
+  if (lastWorld == world() && lastFrame == frame) return false;
+  lastWorld = world();
+  lastFrame = frame;
+  return true;
+}
+
+void Menu::onFrame() {
+  if (focused() != this) return;
+  const Input& in = world()->input();
+  if (cancelPressed(in) && cancelControl && cancelControl->activeInHierarchy()) {
+    if (takePress()) clickControl(cancelControl.get());
+    return;
+  }
+  if (submitPressed(in) && ActiveButton()) {
+    if (takePress()) ActiveButton()->Submit();
+    return;
+  }
+  SelectedControl();
+  stepVolumeSlider();
+}
+
+// ---------------------------------------------------------------- the level buttons
+
+void Menu::SetLevelData() {
+  std::vector<LevelSelector*> levels = object()->getComponentsInChildren<LevelSelector>();
+  for (std::size_t i = 0; i < levels.size(); ++i) levels[i]->SetMyLevel(static_cast<int>(i));
+  if (!SaveSystem::instance) return;
+  const int progress = SaveSystem::instance->Level();
+  for (LevelSelector* l : levels) l->CheckLevelProgress(progress);
+}
+
+// ---------------------------------------------------------------- language
+
+// All the buttons and pictures below the menu, shown or not, so that a part of a screen shown
+// later (the advert panel's other form) is already in the language.
+void Menu::CheckLocalization() {
+  if (LocalizationSystem::instance) {
+    const std::string& language = LocalizationSystem::instance->language;
+    for (ButtonControl* b : object()->getComponentsInChildren<ButtonControl>(true)) b->SetLocalizationLanguage(language);
+    for (auto& w : words)
+      if (w) w->SetLocalizationLanguage(language);
+    for (LocalizationControl* w : object()->getComponentsInChildren<LocalizationControl>(true))
+      w->SetLocalizationLanguage(language);
+  }
+  SetButtonAsActiveOne();
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Menu::InitMenu() {
+  currentButton = 0;
+  SetButtonAsActiveOne();
+}
+
+void Menu::SelectedControl() {
+  const Input& in = world()->input();
+  const float value = horizontal ? -in.getAxisRaw("Horizontal") : in.getAxisRaw("Vertical");
+  if (clicked) {
+    if (value == 0) clicked = false;
+    return;
+  }
+  if (value != 0) {
+    NextButton(value > 0);
+    clicked = true;
+  }
+}
+
+void Menu::stepVolumeSlider() {
+  if (horizontal) return;
+  auto* slider = dynamic_cast<VolumeSliderControl*>(ActiveButton());
+  const float value = world()->input().getAxisRaw("Horizontal");
+  if (sideClicked) {
+    if (value == 0) sideClicked = false;
+    return;
+  }
+  if (!slider || value == 0) return;
+  slider->ChangeValue(value > 0 ? slider->sliderChangeStep : -slider->sliderChangeStep);
+  sideClicked = true;
+}
+
+namespace {
+
+bool lockedLevel(const Ref<ButtonControl>& b) {
+  auto* level = dynamic_cast<LevelSelector*>(b.get());
+  return level && level->closedLevel;
+}
+
+}  // namespace
+
+// A move onto a locked level is refused; wrapping round either end never is.
+void Menu::NextButton(bool up) {
+  Deselect();
+  const int count = static_cast<int>(buttons.size());
+  if (up) {
+    if (currentButton - 1 >= 1 && lockedLevel(buttons[currentButton - 1])) return;
+    currentButton -= 1;
+    if (currentButton < 0) currentButton = count - 1;
+  } else {
+    if (currentButton + 1 < count && lockedLevel(buttons[currentButton + 1])) return;
+    currentButton += 1;
+    if (currentButton >= count) currentButton = 0;
+  }
+  SetButtonAsActiveOne();
+}
+
+void Menu::SetButtonAsActiveOne() {
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i]) buttons[i]->ChooseButton(static_cast<int>(i) == currentButton);
+}
+
+void Menu::Deselect() {
+  for (auto& b : buttons)
+    if (b) b->Deselect();
+}
+
+void Menu::SetButtonAsCurrent(ButtonControl* bt) {
+  Deselect();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].get() == bt) currentButton = static_cast<int>(i);
+  SetButtonAsActiveOne();
+}
+
+ButtonControl* Menu::ActiveButton() const {
+  if (currentButton < 0 || currentButton >= static_cast<int>(buttons.size())) return nullptr;
+  return buttons[currentButton].live();
+}
+
+void registerMenu(Registry& registry) {
+  registry.component<Menu>("Menu")
+      .field("horizontal", &Menu::horizontal)
+      .field("VolumeControl", &Menu::VolumeControl)
+      .field("toggle", &Menu::toggle)
+      .field("activeControl", &Menu::activeControl)
+      .field("buttons", &Menu::buttons)
+      .field("words", &Menu::words)
+      .field("levelSelectTV", &Menu::levelSelectTV)
+      .field("noise", &Menu::noise)
+      .field("cancelControl", &Menu::cancelControl)
+      .method("SetLevelData", &Menu::SetLevelData)
+      .method("CheckLocalization", &Menu::CheckLocalization)
+      .method("InitMenu", &Menu::InitMenu)
+      .method("SelectedControl", &Menu::SelectedControl)
+      .method("SetButtonAsActiveOne", &Menu::SetButtonAsActiveOne)
+      .method("Deselect", &Menu::Deselect);
+}
+
+}  // namespace qp::game

@@ -9,6 +9,7 @@
 #include "game/cat/PawButton.h"
 #include "game/cat/Player.h"
 #include "game/core/CoreController.h"
+#include "game/ui/WindowUI.h"
 
 namespace qp::game {
 
@@ -71,7 +72,22 @@ void CameraController::FollowCamera() {
   const float t = std::clamp(s * static_cast<float>(world()->time().deltaTime), 0.0f, 1.0f);
   const Vec3 next{current.x + (desired.x - current.x) * t, current.y + (desired.y - current.y) * t, current.z};
   camObject.setPosition(BorderControl(next));
+  // The windows hovering over the house follow the view in the frame it moves, whether their
+  // own placement ran before this or not.
+  for (WindowUI* w : world()->findComponents<WindowUI>())
+    if (w->isActiveAndEnabled()) w->placeOverTarget();
 }
+
+namespace {
+
+// One axis of the border: the view's middle kept half a view inside the rectangle; a rectangle
+// narrower than the view holds the view at its own middle, so the level is shown centred.
+float keepInside(float v, float lo, float hi, float half) {
+  if (lo + half > hi - half) return (lo + hi) * 0.5f;
+  return clampToBorder(v, lo + half, hi - half);
+}
+
+}  // namespace
 
 // The half extents of the view are read from the camera and the screen every frame, so a
 // window that changes shape changes them at the next frame.
@@ -80,8 +96,8 @@ Vec3 CameraController::BorderControl(Vec3 p) const {
   const auto& app = Application::global();
   const float halfHeight = (2 * h) * 0.5f;
   const float halfWidth = ((2 * h * static_cast<float>(app.screenWidth())) / static_cast<float>(app.screenHeight())) * 0.5f;
-  return {clampToBorder(p.x, min_Screen_XY.x + halfWidth, max_Screen_XY.x - halfWidth),
-          clampToBorder(p.y, min_Screen_XY.y + halfHeight, max_Screen_XY.y - halfHeight), p.z};
+  return {keepInside(p.x, min_Screen_XY.x, max_Screen_XY.x, halfWidth),
+          keepInside(p.y, min_Screen_XY.y, max_Screen_XY.y, halfHeight), p.z};
 }
 
 // The target is clamped to the raw rectangle before the step, so it may end one step outside;

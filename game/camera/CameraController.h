@@ -62,6 +62,8 @@ class CameraController : public Component {
   // The steps of the per-frame update.
   void FollowTarget();
   void FollowCamera();
+  // Keeps the view inside the rectangle; a rectangle narrower (or lower) than the view holds
+  // the view at the rectangle's middle on that axis.
   Vec3 BorderControl(Vec3 pos) const;
 
   void onLateFrame() override;
@@ -73,8 +75,7 @@ class CameraController : public Component {
   void onCreate() override;
 };
 
-// The clamp the camera and the cat's movement share: lo when v < lo, else hi when v > hi, else
-// v. When lo > hi (a rectangle narrower than the view) the answer is always lo.
+// The clamp of free panning: lo when v < lo, else hi when v > hi, else v.
 inline float clampToBorder(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 void registerCameraController(Registry& registry);

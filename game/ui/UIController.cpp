@@ -3,9 +3,11 @@
 #include "engine/appsupport/Application.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
+#include "game/camera/CameraController.h"
 #include "game/camera/FreeScroller.h"
 #include "game/cat/PawButton.h"
 #include "game/core/CoreController.h"
+#include "game/ui/Menu.h"
 #include "game/ui/VolumeSystem.h"
 
 namespace qp::game {
@@ -49,8 +51,9 @@ void UIController::ActivateMainMenu() {
 
 void UIController::ActivateLevelSelector() {
   show(levelSelectorMenu, true);
-  // The selector's level-button list refreshes itself from the stored progress here; that list
-  // arrives with the menus.
+  // The level buttons show the stored progress: a level won since the last visit is open now.
+  if (levelSelectorMenu)
+    if (Menu* menu = levelSelectorMenu->getComponentInChildren<Menu>()) menu->SetLevelData();
   close(pressAction.live());
   close(componentRequired.live());
   close(progressAction.live());
@@ -70,7 +73,7 @@ void UIController::ClosePauseMenu() {
 }
 
 void UIController::FreeCameraWindow(bool enable) {
-  // Closing the window also stops the free camera once the camera controller exists.
+  if (!enable && CameraController::instance) CameraController::instance->StopFreeCamera();
   show(freeCameraWindow, enable);
 }
 

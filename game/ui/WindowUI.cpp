@@ -43,7 +43,9 @@ void WindowUI::CloseWindow() {
   showAngerPaw(false);
 }
 
-void WindowUI::onLateFrame() {
+void WindowUI::onLateFrame() { placeOverTarget(); }
+
+void WindowUI::placeOverTarget() {
   Camera* cam = floatingWindowCamera();
   auto* rt = getComponent<RectTransform>();
   if (!cam || !rt) return;

@@ -20,8 +20,9 @@ class WindowUI : public Component {
   void CloseWindow();
   void SetWindowPosition(Vec3 pos) { targetPos = pos; }
   void onLateFrame() override;
-
- protected:
+  // Moves the window over the screen projection of its point, through the camera controller's
+  // camera; without one the window stays where it is.
+  void placeOverTarget();
 };
 
 void registerWindowUI(Registry& registry);

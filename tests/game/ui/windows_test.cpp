@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/camera/CameraController.h"
 #include "game_world.h"
 
 namespace qp::game::test {
@@ -79,11 +80,14 @@ class WindowPlacement : public GameTest {
     rect = w->addComponent<RectTransform>();
     window = w->addComponent<WindowUI>();
   }
-  Camera* addCamera(Vec3 at) {
+  // The main camera, with the camera controller the windows project through unless told not.
+  Camera* addCamera(Vec3 at, bool withController = true) {
     SceneObject* o = world->createObject("Main Camera");
     o->setTag("MainCamera");
     o->setLocalPosition(at);
-    return o->addComponent<Camera>();
+    auto* cam = o->addComponent<Camera>();
+    if (withController) o->addComponent<CameraController>();
+    return cam;
   }
   RectTransform* rect = nullptr;
   WindowUI* window = nullptr;
@@ -121,7 +125,8 @@ TEST_F(WindowPlacement, FollowsAPointMovedDuringTheSameFrame) {
   EXPECT_NEAR(rect->screenPivot().y, expected.y, 1e-3);
 }
 
-TEST_F(WindowPlacement, StaysWhereItIsWithoutACamera) {
+TEST_F(WindowPlacement, StaysWhereItIsWithoutACameraController) {
+  addCamera({0, 0, -10}, false);
   rect->anchoredPosition = {7, 8};
   window->SetWindowPosition({2, 3, 0});
   frames(3);

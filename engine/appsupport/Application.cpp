@@ -24,6 +24,14 @@ std::string Application::languageFromLocale(const std::string& locale) {
   return code;
 }
 
+void Application::setPreferredLocales(const std::vector<std::string>& locales) {
+  for (const std::string& l : locales)
+    if (!l.empty()) {
+      language_ = languageFromLocale(l);
+      return;
+    }
+}
+
 std::string Application::languageFromEnvironment() {
   // The same precedence the C library uses for messages.
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

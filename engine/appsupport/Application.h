@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qp {
 
@@ -22,6 +23,11 @@ class Application {
   // the front end set it.
   const std::string& deviceLanguage() const { return language_; }
   void setDeviceLanguage(std::string code) { language_ = std::move(code); }
+  // The system's preferred locales, most wanted first ("uk_UA", "ru-RU", "en"), as the front
+  // end reads them from the platform: the device language becomes the first one's code; an
+  // empty list leaves it as it is. A language chosen on the command line is set after this
+  // and wins.
+  void setPreferredLocales(const std::vector<std::string>& locales);
   // The code a locale string names ("ru_RU.UTF-8" -> "ru"); "en" when it names none.
   static std::string languageFromLocale(const std::string& locale);
   static std::string languageFromEnvironment();

@@ -84,13 +84,26 @@ TEST_F(SoundDirectorTest, SetPitchReachesTheSource) {
   EXPECT_FLOAT_EQ(own->pitch, 1.5f);
 }
 
-TEST_F(SoundDirectorTest, AnObjectWithoutASourceKeepsTheOneItWasGiven) {
-  SceneObject* o = world->createObject("Speaker");
-  auto* lonely = o->addComponent<SoundDirector>();
-  EXPECT_FALSE(lonely->source);
-  lonely->clips = {"sounds/creak.wav"};
+// A source named in the scene is not kept: the director plays on its own object's source, and
+// on none when its object has none.
+TEST_F(SoundDirectorTest, AnObjectWithoutASourceHasNoneEvenWhenTheSceneNamedOne) {
+  std::string error;
+  ASSERT_NE(SceneManager::of(*world).loadSceneText(R"({
+    "format": 1,
+    "objects": [
+      {"name": "Radio", "components": [{"type": "AudioSource"}]},
+      {"name": "Speaker", "components": [{"type": "SoundDirector", "fields": {"source": "Radio", "clips": ["sounds/creak.wav"]}}]},
+      {"name": "Clock", "components": [{"type": "SoundDirector", "fields": {"source": "Radio"}}, {"type": "AudioSource"}]}
+    ]
+  })", "speakers.json", LoadMode::Additive, &error), nullptr) << error;
+  auto* lonely = world->find("Speaker")->getComponent<SoundDirector>();
+  EXPECT_FALSE(lonely->source.isSet());
   lonely->PlaySoundWithID(0);  // no source: nothing happens
   EXPECT_EQ(audio.playCount(), 0);
+  EXPECT_FALSE(world->find("Radio")->getComponent<AudioSource>()->isPlaying());
+  // A source after the director on its object is its own too.
+  SceneObject* clock = world->find("Clock");
+  EXPECT_EQ(clock->getComponent<SoundDirector>()->source.get(), clock->getComponent<AudioSource>());
 }
 
 }  // namespace

@@ -26,6 +26,15 @@ void CameraController::onCreate() {
   cam = Ref<Camera>(Camera::main());
 }
 
+// A level opens with its camera on the target, inside the borders, rather than gliding there
+// from wherever the last level left it.
+void CameraController::onStart() {
+  if (!followTargetLogic.followTarget || !followTargetLogic.target || !cam) return;
+  const Vec3 t = followTargetLogic.target->position();
+  const Vec2 o = followTargetLogic.targetOffset;
+  cam->object()->setPosition(BorderControl({t.x + o.x, t.y + o.y, cam->object()->position().z}));
+}
+
 void CameraController::SetTarget(SceneObject* target) {
   if (SpawnJoystick::instance && target) {
     Log::global().write(target->name());

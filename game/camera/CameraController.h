@@ -73,6 +73,7 @@ class CameraController : public Component {
 
  protected:
   void onCreate() override;
+  void onStart() override;
 };
 
 // The clamp of free panning: lo when v < lo, else hi when v > hi, else v.

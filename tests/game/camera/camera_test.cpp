@@ -32,6 +32,7 @@ class CameraTest : public GameTest {
     controller->followTargetLogic.followTarget = true;
     controller->min_Screen_XY = {-100, -100};
     controller->max_Screen_XY = {100, 100};
+    frame();  // the first frame puts the camera on the target, at the origin
   }
   Vec3 camAt() const { return camObject->position(); }
 
@@ -71,6 +72,27 @@ INSTANTIATE_TEST_SUITE_P(
                       GlideCase{"PartWayIsThatFractionOfTheRest", 5, 0.02, 1, 1},      // 10 x 0.1
                       GlideCase{"TwoFramesTakeTheFractionTwice", 5, 0.02, 2, 1.9f}),  // 1 + 9 x 0.1
     [](const auto& info) { return std::string(info.param.name); });
+
+// A level's camera opens on its target, inside the borders, whatever its smoothing.
+TEST_F(GameTest, ALevelsCameraStartsOnItsTargetInsideTheBorders) {
+  Application::global().setScreenSize(1000, 1000);  // half width 5
+  SceneObject* camera = world->createObject("Main Camera");
+  camera->setLocalPosition({40, 40, -10});
+  camera->addComponent<Camera>();
+  SceneObject* cat = world->createObject("Cat");
+  cat->setPosition({-9, 1, 0});
+  SceneObject* rig = world->createObject("Rig");
+  rig->setActive(false);
+  auto* ctl = rig->addComponent<CameraController>();
+  ctl->followTargetLogic = {Ref<SceneObject>(cat), {0, 0.5f}, 0, true};
+  ctl->min_Screen_XY = {-10, -5};
+  ctl->max_Screen_XY = {10, 5};
+  rig->setActive(true);
+  frame();
+  EXPECT_NEAR(camera->position().x, -5, 1e-4);
+  EXPECT_NEAR(camera->position().y, 0, 1e-4) << "the rectangle is exactly as tall as the view";
+  EXPECT_FLOAT_EQ(camera->position().z, -10);
+}
 
 TEST_F(CameraTest, TheMasterSwitchOffHoldsTheCamera) {
   controller->followTargetLogic.followTarget = false;

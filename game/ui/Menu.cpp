@@ -15,9 +15,22 @@ namespace qp::game {
 namespace {
 
 // The keys and pad buttons of the menus. The front end reports Space, E and a pad's A as
-// "Action", Escape and a pad's B or Start as "Cancel".
-bool submitPressed(const Input& in) { return in.getKeyDown(KeyCode::Return) || in.getButtonDown("Action"); }
-bool cancelPressed(const Input& in) { return in.getButtonDown("Cancel"); }
+// "Action", Escape and a pad's B or Start as "Cancel", and the arrow keys, a pad's stick and
+// its cross as the "Horizontal" and "Vertical" axes; the keys themselves count as well, for
+// whatever feeds keys alone.
+bool submitPressed(const Input& in) {
+  return in.getKeyDown(KeyCode::Return) || in.getKeyDown(KeyCode::Space) || in.getButtonDown("Action");
+}
+bool cancelPressed(const Input& in) { return in.getKeyDown(KeyCode::Escape) || in.getButtonDown("Cancel"); }
+
+// An axis, or the two arrow keys of its direction when the axis is at rest.
+float direction(const Input& in, const char* axis, KeyCode minus, KeyCode plus) {
+  const float v = in.getAxisRaw(axis);
+  if (v != 0) return v;
+  return static_cast<float>(in.getKey(plus)) - static_cast<float>(in.getKey(minus));
+}
+float horizontalOf(const Input& in) { return direction(in, "Horizontal", KeyCode::LeftArrow, KeyCode::RightArrow); }
+float verticalOf(const Input& in) { return direction(in, "Vertical", KeyCode::DownArrow, KeyCode::UpArrow); }
 
 void clickControl(SceneObject* o) {
   if (!o || !o->activeInHierarchy()) return;
@@ -114,9 +127,26 @@ void Menu::InitMenu() {
   SetButtonAsActiveOne();
 }
 
+namespace {
+
+// An arrow key pressed this frame moves at once, even while its direction still reads as held
+// (a second press within a frame of the first, as a scripted run gives).
+float pressedDirection(const Input& in, bool horizontal) {
+  if (horizontal)
+    return static_cast<float>(in.getKeyDown(KeyCode::LeftArrow)) - static_cast<float>(in.getKeyDown(KeyCode::RightArrow));
+  return static_cast<float>(in.getKeyDown(KeyCode::UpArrow)) - static_cast<float>(in.getKeyDown(KeyCode::DownArrow));
+}
+
+}  // namespace
+
 void Menu::SelectedControl() {
   const Input& in = world()->input();
-  const float value = horizontal ? -in.getAxisRaw("Horizontal") : in.getAxisRaw("Vertical");
+  if (const float pressed = pressedDirection(in, horizontal); pressed != 0) {
+    NextButton(pressed > 0);
+    clicked = true;
+    return;
+  }
+  const float value = horizontal ? -horizontalOf(in) : verticalOf(in);
   if (clicked) {
     if (value == 0) clicked = false;
     return;
@@ -130,8 +160,10 @@ void Menu::SelectedControl() {
 void Menu::stepVolumeSlider() {
   if (horizontal) return;
   auto* slider = dynamic_cast<VolumeSliderControl*>(ActiveButton());
-  const float value = world()->input().getAxisRaw("Horizontal");
-  if (sideClicked) {
+  const Input& in = world()->input();
+  const float pressed = -pressedDirection(in, true);  // right is up the scale
+  const float value = pressed != 0 ? pressed : horizontalOf(in);
+  if (sideClicked && pressed == 0) {
     if (value == 0) sideClicked = false;
     return;
   }

@@ -14,6 +14,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 
 namespace qp {
@@ -61,6 +62,11 @@ void registerEngineComponents(Registry& r) {
       .field("handleRect", &Slider::handleRect)
       .event<float>("onValueChanged", &Slider::onValueChanged)
       .method("setValue", &Slider::setValue);
+  r.component<AspectRatioFitter>("AspectRatioFitter").field("aspectRatio", &AspectRatioFitter::aspectRatio);
+  r.component<GridLayout>("GridLayout")
+      .field("cellSize", &GridLayout::cellSize)
+      .field("spacing", &GridLayout::spacing)
+      .field("columnChoices", &GridLayout::columnChoices);
   r.component<Joystick>("Joystick")
       .field("handleRange", &Joystick::handleRange)
       .field("deadZone", &Joystick::deadZone)

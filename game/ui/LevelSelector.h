@@ -13,14 +13,15 @@ class LevelSelector : public ButtonControl {
   LevelSelector() { rotateSelected = true; }
 
   Ref<SceneObject> closed;           // lock picture, shown on locked levels
-  Ref<SceneObject> complete;         // number plate; its label shows the number, or "？" when locked
+  Ref<SceneObject> complete;         // number plate; its label shows the number, or "?" when locked
   Ref<SceneObject> completeElement;  // completed mark
   Ref<SceneObject> selected;         // selection frame, shown while highlighted
   std::string levelSprite;           // carried; nothing reads it
   bool closedLevel = false;
 
-  // The plate's text while the level is locked: a full-width question mark.
-  static constexpr const char* kLockedText = "\xEF\xBC\x9F";
+  // The plate's text while the level is locked. A plain question mark: the interface font has
+  // no full-width forms, and the full-width one would be drawn as a missing-glyph box.
+  static constexpr const char* kLockedText = "?";
 
   void SetMyLevel(int lvl) { myLevel = lvl; }
   int level() const { return myLevel; }

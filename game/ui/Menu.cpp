@@ -1,6 +1,8 @@
 #include "game/ui/Menu.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -39,19 +41,32 @@ void clickControl(SceneObject* o) {
   if (h && at == o) h->onPointerClick(PointerEventData{});
 }
 
+// A world's menus in the order they were shown, and the frame of the last press one of them
+// handled.
+struct MenuFocus : WorldExtension {
+  explicit MenuFocus(World&) {}
+  std::vector<Ref<Menu>> shown;
+  std::uint64_t pressFrame = std::numeric_limits<std::uint64_t>::max();
+  void forget(const Menu* menu) {
+    std::erase_if(shown, [menu](const Ref<Menu>& m) { return !m || m.get() == menu; });
+  }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- showing and focus
 
 void Menu::onEnable() {
-  std::erase_if(shown_, [this](const Ref<Menu>& m) { return !m || m.get() == this; });
-  shown_.push_back(Ref<Menu>(this));
+  MenuFocus& focus = world()->extension<MenuFocus>();
+  focus.forget(this);
+  focus.shown.push_back(Ref<Menu>(this));
   // Every screen shows the current language whenever it appears.
   CheckLocalization();
 }
 
 void Menu::onDisable() {
-  std::erase_if(shown_, [this](const Ref<Menu>& m) { return !m || m.get() == this; });
+  if (World* w = world())
+    if (auto* focus = w->findExtension<MenuFocus>()) focus->forget(this);
   clicked = sideClicked = false;
 }
 
@@ -63,24 +78,23 @@ void Menu::onStart() {
   InitMenu();
 }
 
-Menu* Menu::focused() {
-  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
+Menu* Menu::focused(World& world) {
+  const auto& shown = world.extension<MenuFocus>().shown;
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
     if (*it && (*it)->isActiveAndEnabled()) return it->get();
   return nullptr;
 }
 
 bool Menu::takePress() {
-  static World* lastWorld = nullptr;
-  static std::uint64_t lastFrame = 0;
+  MenuFocus& focus = world()->extension<MenuFocus>();
   const std::uint64_t frame = world()->time().frameCount;
-  if (lastWorld == world() && lastFrame == frame) return false;
-  lastWorld = world();
-  lastFrame = frame;
+  if (focus.pressFrame == frame) return false;
+  focus.pressFrame = frame;
   return true;
 }
 
 void Menu::onFrame() {
-  if (focused() != this) return;
+  if (focused(*world()) != this) return;
   const Input& in = world()->input();
   if (cancelPressed(in) && cancelControl && cancelControl->activeInHierarchy()) {
     if (takePress()) clickControl(cancelControl.get());

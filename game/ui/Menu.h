@@ -48,8 +48,8 @@ class Menu : public Component {
   ButtonControl* ActiveButton() const;
 
   int current() const { return currentButton; }
-  // The menu that takes the keys now: the last shown of those still shown.
-  static Menu* focused();
+  // The menu of `world` that takes the keys now: the last shown of those still shown.
+  static Menu* focused(World& world);
 
   void onFrame() override;
 
@@ -68,7 +68,6 @@ class Menu : public Component {
   int currentButton = 0;
   bool clicked = false;      // a direction is held: no move until it is released
   bool sideClicked = false;  // the same for the side keys on a volume slider
-  inline static std::vector<Ref<Menu>> shown_;  // in the order they were shown
 };
 
 void registerMenu(Registry& registry);

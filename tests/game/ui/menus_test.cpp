@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "game/ui/LastLevel.h"
 #include "game/ui/LevelSelector.h"
 #include "game/ui/Menu.h"
 #include "game_world.h"
@@ -259,7 +260,7 @@ TEST_F(LevelSelectorMenu, OnlyTheMenuShownLastTakesTheKeys) {
   // Another menu was shown first; the selector over it takes the keys.
   Menu* start = get<Menu>("Picker/Under");
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(Menu::focused(), menu());
+  EXPECT_EQ(Menu::focused(*world), menu());
   const int startBefore = start->current();
   world->input().setAxis("Vertical", -1);
   frame();
@@ -269,10 +270,31 @@ TEST_F(LevelSelectorMenu, OnlyTheMenuShownLastTakesTheKeys) {
   EXPECT_EQ(start->current(), startBefore);
   // Back closes the selector and the menu below takes the keys again.
   pressButton("Cancel");
-  EXPECT_EQ(Menu::focused(), start);
+  EXPECT_EQ(Menu::focused(*world), start);
   world->input().setAxis("Vertical", -1);
   frame();
   EXPECT_EQ(start->current(), 1);
+}
+
+// Elements marked for hiding in the last level hide whenever they are shown while its scene
+// (the one with the trigger) is loaded, and only then.
+TEST_F(GameTest, LastLevelElementsHideOnlyWhileTheLastLevelIsLoaded) {
+  SceneObject* next = world->createObject("NextLevelButton");
+  next->addComponent<LastLevelUI>();
+  next->setActive(false);
+  next->setActive(true);
+  EXPECT_TRUE(next->activeSelf());
+
+  SceneObject* level = world->createObject("Level16");
+  level->addComponent<LastLevelTrigger>();
+  next->setActive(false);
+  next->setActive(true);
+  EXPECT_FALSE(next->activeSelf());
+
+  world->destroy(level);
+  frame();
+  next->setActive(true);
+  EXPECT_TRUE(next->activeSelf());
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace qp::game {
 
 namespace {
 
-// The cat's object is named "Player" in the original levels; ours name it "Cat" and carry the
-// cat's components, so either says that the camera is on the cat.
+// The camera is on the cat when its target is named "Player" (the cat's name in a level made
+// for the game's conventions) or carries the cat's components (our levels name it "Cat").
 bool isTheCat(const SceneObject& o) { return o.name() == "Player" || o.getComponent<Player>() != nullptr; }
 
 }  // namespace

@@ -47,11 +47,14 @@ void ButtonControl::OnClick() {
   bt->click();
 }
 
-void ButtonControl::Submit() {
+void pressControl(SceneObject* o) {
+  if (!o || !o->activeInHierarchy()) return;
   SceneObject* at = nullptr;
-  auto* h = findHandler<PointerClickHandler>(object(), &at);
-  if (h && at == object()) h->onPointerClick(PointerEventData{});
+  auto* h = findHandler<PointerClickHandler>(o, &at);
+  if (h && at == o) h->onPointerClick(PointerEventData{});
 }
+
+void ButtonControl::Submit() { pressControl(object()); }
 
 void ButtonControl::SelectButton() {
   if (Menu* m = menu()) m->SetButtonAsCurrent(this);

@@ -40,7 +40,8 @@ class ButtonControl : public Component, public PointerEnterHandler, public Point
   ButtonInterface en;
 
   virtual void ChooseButton(bool chose);
-  // Presses the button as the original game does: its click handlers run twice in a row.
+  // Presses the button: its click handlers run twice in a row. Keys and pads press through
+  // Submit, which clicks once.
   virtual void OnClick();
   virtual void Deselect() {}
   virtual void Enter() { SelectButton(); }
@@ -66,6 +67,10 @@ class ButtonControl : public Component, public PointerEnterHandler, public Point
   Ref<Button> bt;
   ButtonInterface* activeInterface = nullptr;
 };
+
+// One click on the control of `o` itself (a button or a toggle), as a mouse click there would
+// give; nothing when it is hidden or has none.
+void pressControl(SceneObject* o);
 
 void registerButtonControl(Registry& registry);
 

@@ -34,13 +34,6 @@ float direction(const Input& in, const char* axis, KeyCode minus, KeyCode plus) 
 float horizontalOf(const Input& in) { return direction(in, "Horizontal", KeyCode::LeftArrow, KeyCode::RightArrow); }
 float verticalOf(const Input& in) { return direction(in, "Vertical", KeyCode::DownArrow, KeyCode::UpArrow); }
 
-void clickControl(SceneObject* o) {
-  if (!o || !o->activeInHierarchy()) return;
-  SceneObject* at = nullptr;
-  auto* h = findHandler<PointerClickHandler>(o, &at);
-  if (h && at == o) h->onPointerClick(PointerEventData{});
-}
-
 // A world's menus in the order they were shown, and the frame of the last press one of them
 // handled.
 struct MenuFocus : WorldExtension {
@@ -97,7 +90,7 @@ void Menu::onFrame() {
   if (focused(*world()) != this) return;
   const Input& in = world()->input();
   if (cancelPressed(in) && cancelControl && cancelControl->activeInHierarchy()) {
-    if (takePress()) clickControl(cancelControl.get());
+    if (takePress()) pressControl(cancelControl.get());
     return;
   }
   if (submitPressed(in) && ActiveButton()) {

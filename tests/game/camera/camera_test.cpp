@@ -333,7 +333,7 @@ TEST_F(CameraTest, TheJoystickIsShownOnlyWhileTheCatIsFollowed) {
   EXPECT_EQ(controller->followTargetLogic.target.get(), target);
   controller->SetTarget(cat);
   EXPECT_TRUE(joystick->activeSelf());
-  controller->SetTarget(world->createObject("Player"));  // the cat's name in the original levels
+  controller->SetTarget(world->createObject("Player"));  // the cat's conventional name
   EXPECT_TRUE(joystick->activeSelf());
 }
 

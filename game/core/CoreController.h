@@ -92,6 +92,8 @@ class CoreController : public Component {
   void recentreJoystick();
   // Starts InitializeLevel and keeps its handle, so that a leave can end it.
   void beginLevelLoad();
+  // Ends the level start or leave under way and starts `routine` in its place.
+  void takeOverLevelRoad(Routine routine);
   // Unloads the level scene and waits, physics step by physics step, until that is done.
   Routine unloadLoadedScene();
 

@@ -39,6 +39,13 @@ void CoreController::StartGame(int level) {
 
 void CoreController::beginLevelLoad() { levelRoutine = startRoutine(InitializeLevel()); }
 
+// The last request wins: a leave or a restart ends the level start or the leave under way
+// (whose unload, once asked for, still happens), so two quick presses never load two copies.
+void CoreController::takeOverLevelRoad(Routine routine) {
+  stopRoutine(levelRoutine);
+  levelRoutine = startRoutine(std::move(routine));
+}
+
 Routine CoreController::InitializeLevel() {
   co_await NextPhysicsStep();
   UIController& ui = *UIController::instance;
@@ -66,15 +73,14 @@ Routine CoreController::InitializeLevel() {
 // ---------------------------------------------------------------- leaving and reloading
 
 Routine CoreController::unloadLoadedScene() {
-  // A level on its way in is taken over: its start routine ends here (it would open the
-  // gameplay interface over whatever the leave shows), and the scene it loads is unloaded as
-  // soon as its objects exist.
-  stopRoutine(levelRoutine);
-  levelRoutine = {};
+  // A level on its way in is unloaded as soon as its objects exist. The load stays recorded
+  // until then, so a leave that takes over from this one still finds it.
   levelLoading = false;
-  if (PendingLevel pending = std::exchange(levelLoad, {}); pending.load) {
+  if (levelLoad.load) {
+    const PendingLevel pending = levelLoad;
     co_await Until([&] { return pending.load->isDone(); }, Tick::PhysicsStep);
     loadedScene = Ref<Scene>(SceneManager::of(*world()).getSceneByBuildIndex(pending.buildIndex));
+    levelLoad = {};
   }
   AsyncOp unload = SceneManager::of(*world()).unloadSceneAsync(loadedScene.live());
   loadedScene.reset();
@@ -86,7 +92,7 @@ Routine CoreController::unloadLoadedScene() {
 void CoreController::RestartGame() {
   LeavePauseMenu();
   InventorySystem::instance->ClearInventory();
-  startRoutine(RestartLevel());
+  takeOverLevelRoad(RestartLevel());
   CloseStuff();
 }
 
@@ -97,7 +103,7 @@ Routine CoreController::RestartLevel() {
 
 void CoreController::LoadNextLevel() {
   InventorySystem::instance->ClearInventory();
-  startRoutine(ToNextLevel());
+  takeOverLevelRoad(ToNextLevel());
   CloseStuff();
 }
 
@@ -110,7 +116,7 @@ Routine CoreController::ToNextLevel() {
 void CoreController::BackToLevelSelector() {
   LeavePauseMenu();
   InventorySystem::instance->ClearInventory();
-  startRoutine(UnloadLevelToLevelSelector());
+  takeOverLevelRoad(UnloadLevelToLevelSelector());
   CloseStuff();
   playIfSet(menuMusic);
 }
@@ -123,7 +129,7 @@ Routine CoreController::UnloadLevelToLevelSelector() {
 void CoreController::BackToMainScreen() {
   LeavePauseMenu();
   InventorySystem::instance->ClearInventory();
-  startRoutine(UnloadLevel());
+  takeOverLevelRoad(UnloadLevel());
   CloseStuff();
 }
 

@@ -8,6 +8,7 @@
 #include "game/ai/Double_AI_Interaction.h"
 #include "game/ai/EnemyNPC_AI.h"
 #include "game/ai/IfElse_AI_Interaction.h"
+#include "game/ai/Mouse_AI.h"
 #include "game/ai/RestoreWhenBananaDisable.h"
 #include "game/cat/PawButton.h"
 #include "game/cat/Player.h"
@@ -29,11 +30,14 @@
 #include "game/ui/WindowUI.h"
 #include "game/world/Destruction.h"
 #include "game/world/Door.h"
+#include "game/world/IfElse_InteractionChanger.h"
 #include "game/world/InteractionElement.h"
 #include "game/world/InventoryAction.h"
 #include "game/world/InventoryElement.h"
 #include "game/world/InventorySystem.h"
 #include "game/world/Room.h"
+#include "game/world/RoomReachCheck.h"
+#include "game/world/StealthInteraction.h"
 #include "game/world/UI_InventoryElement.h"
 
 namespace qp::game {
@@ -55,6 +59,8 @@ void registerComponents(Registry& registry) {
   registerDestruction(registry);
   registerInventoryElement(registry);
   registerInventoryAction(registry);
+  registerIfElseInteractionChanger(registry);
+  registerStealthInteraction(registry);
   registerUIInventoryElement(registry);
   registerInventorySystem(registry);
 
@@ -72,6 +78,7 @@ void registerComponents(Registry& registry) {
   registerBasicAI(registry);
   registerEnemyNPCAI(registry);
   registerDogAI(registry);
+  registerMouseAI(registry);
 
   // Menus, UI and audio
   registerUIController(registry);
@@ -83,6 +90,9 @@ void registerComponents(Registry& registry) {
   registerSyncVolume(registry);
   registerSoundDirector(registry);
   registerTurnOffTimer(registry);
+
+  // What check-content asks of the game's scenes beyond loading.
+  registerRoomReachCheck();
 
   // Any order above links each type to its base; a base left out is a start-up error.
   registry.requireBases();

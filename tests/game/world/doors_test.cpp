@@ -90,7 +90,7 @@ TEST_F(Doors, AwakeCalmEnemyInTheCatsRoomRefusesTheDoorUnlessTheCatIsImmortal) {
     frames(30);
     EXPECT_EQ(cat()->currentRoom.get() == room("RoomB"), c.passes) << c.what;
     const std::string flags = std::string(c.immortal || c.asleep || c.angry || c.enemyElsewhere ? "False" : "True");
-    EXPECT_TRUE(logged("Cat (PlayerMovement) False " + flags + (c.immortal ? " True" : " False"))) << c.what;
+    EXPECT_TRUE(logged("Player (PlayerMovement) False " + flags + (c.immortal ? " True" : " False"))) << c.what;
   }
 }
 

@@ -98,10 +98,6 @@ Routine Door::GetPlayerToBrotherDoor() {
 }
 
 // Any number of residents may pass one door at once, each in its own routine, and the routine
-// runs on the resident (Basic_AI::MoveToNextRoom): switching the door off, which its room does
-// and which the passage itself does once through, then ends no passage halfway. A door that a
-// passer found switched off goes off again when the last resident passing it is through.
-// Any number of residents may pass one door at once, each in its own routine, and the routine
 // runs on the resident (Basic_AI::MoveToNextRoom), so switching the door off, which its room
 // does and which a passage does once through, ends no passage halfway. A door that a passer
 // found switched off goes off again when the last resident passing it is through.

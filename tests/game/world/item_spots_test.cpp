@@ -88,11 +88,11 @@ class ItemSpots : public HouseTest {
 };
 
 TEST_F(ItemSpots, AnItemOfCountTwoServesTwoSpots) {
-  InventoryElement* fish = item("Fish", -6, 2);
+  Ref<InventoryElement> fish(item("Fish", -6, 2));
   InventoryAction* first = spot("Bowl", -4.5f, "Fish", 0);
   InventoryAction* second = spot("Plate", -8.2f, "Fish", 0);
   standAt(-6);
-  ASSERT_EQ(paw()->lastInteractionElement.get(), fish);
+  ASSERT_EQ(paw()->lastInteractionElement.get(), fish.get());
   pressPaw();
   frame();
   EXPECT_EQ(carried(), (std::vector<std::string>{"Fish", "Fish"}));
@@ -109,7 +109,7 @@ TEST_F(ItemSpots, AnItemOfCountTwoServesTwoSpots) {
   EXPECT_FLOAT_EQ(slotX(0), 0) << "the bar closes up";
   frame();
   EXPECT_TRUE(first->IsComplete());
-  EXPECT_FALSE(fish->isAlive()) << "the item's object is destroyed at its first use";
+  EXPECT_FALSE(fish) << "the item's object is destroyed at its first use";
 
   // The second slot still matches by name, its item's object gone.
   useAt(second);
@@ -198,17 +198,17 @@ TEST_F(ItemSpots, ASpotInUseTakesNoSecondItem) {
 }
 
 TEST_F(ItemSpots, OfTwoItemsWithTheSameNameTheFirstInTheBarIsUsed) {
-  InventoryElement* a = item("KeyA", -8.5f, 1, "Key");
-  InventoryElement* b = item("KeyB", -8.0f, 1, "Key");
-  inventory()->AddElementToInventory(a);
-  inventory()->AddElementToInventory(b);
+  Ref<InventoryElement> a(item("KeyA", -8.5f, 1, "Key"));  // kept, to look at after it is gone
+  Ref<InventoryElement> b(item("KeyB", -8.0f, 1, "Key"));
+  inventory()->AddElementToInventory(a.get());
+  inventory()->AddElementToInventory(b.get());
   useAt(spot("Lock", -5, "Key", 0));
   frame();
-  EXPECT_FALSE(a->isAlive());
-  EXPECT_TRUE(b->isAlive());
+  EXPECT_FALSE(a);
+  EXPECT_TRUE(b);
   ASSERT_EQ(inventory()->inventory.size(), 1u);
-  EXPECT_EQ(inventory()->inventory[0].get(), b);
-  EXPECT_EQ(inventory()->inventory_ui[0]->MyElement().get(), b);
+  EXPECT_EQ(inventory()->inventory[0], b);
+  EXPECT_EQ(inventory()->inventory_ui[0]->MyElement(), b);
 }
 
 TEST_F(ItemSpots, SelectionModeStopsTheCatAndMovesTheEnlargedSlot) {

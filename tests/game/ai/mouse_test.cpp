@@ -153,8 +153,12 @@ TEST_F(MouseTest, TheScareTimeIsSummedOverSeveralHidings) {
     const float x = mouseX();
     frames(p.frames);
     EXPECT_NEAR(std::max(mouse->scareTimer, 0.0f), p.scareLeft, 0.021f) << (p.hidden ? "hidden" : "seen");
-    if (p.hidden && mouse->scareTimer > 0) EXPECT_FLOAT_EQ(mouseX(), x) << "it holds still while the cat hides";
-    if (!p.hidden) EXPECT_GT(mouseX(), x) << "it runs home";
+    if (p.hidden && mouse->scareTimer > 0) {
+      EXPECT_FLOAT_EQ(mouseX(), x) << "it holds still while the cat hides";
+    }
+    if (!p.hidden) {
+      EXPECT_GT(mouseX(), x) << "it runs home";
+    }
     EXPECT_FALSE(mouse->completeAll);
   }
   catIn("RoomC", 6, true);

@@ -146,7 +146,9 @@ TEST_F(ItemSpots, TheUseWaitsTheSpotsDelayAndAnAnimationHoldsTheCatMeanwhile) {
       ++n;
     }
     EXPECT_EQ(n, c.framesToComplete) << "delay " << c.delay << " " << c.animation;
-    if (c.catHeld) EXPECT_EQ(at("Player/Body")->getComponent<Animator>()->currentStateName(), "Shit");
+    if (c.catHeld) {
+      EXPECT_EQ(at("Player/Body")->getComponent<Animator>()->currentStateName(), "Shit");
+    }
     EXPECT_TRUE(cat()->active) << "released on completion";
     EXPECT_TRUE(cat()->rotate);
     EXPECT_FALSE(shownSelf("RoomA/Litter/Default"));

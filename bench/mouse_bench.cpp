@@ -78,8 +78,8 @@ void BM_MiceFrame(benchmark::State& state) {
   }
   for (const Mouse_AI* m : mice)
     if (m->completeAll || m->die) state.SkipWithError("a mouse came out for good");
-  state.counters["per_mouse"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_mouse"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_MiceFrame)->Arg(1)->Arg(100)->Arg(1000);

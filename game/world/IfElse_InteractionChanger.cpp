@@ -16,9 +16,9 @@ void IfElse_InteractionChanger::ChangeAIElementLogic() {
       // rewrite goes ahead unguarded.
       Log::global().error("IfElse_InteractionChanger \"" + object()->name() + "\": aiLogic[" + std::to_string(i) +
                           "] names no resident (ai)");
-    } else if (AI_InteractionElement* now = change.ai->currentElement.live();
-               now && now->actionInProgress && (now == changeIfElse->do_True.get() || now == changeIfElse->do_False.get())) {
-      return;  // a branch in use is not pulled away from under its resident
+    } else if (AI_InteractionElement* now = change.ai->currentElement.live(); now && now->actionInProgress) {
+      // A branch in use is not pulled away from under its resident.
+      if (now == changeIfElse->do_True.get() || now == changeIfElse->do_False.get()) return;
     }
     if (changeIfElse->do_True == change.oldInteraction)
       changeIfElse->do_True = change.newInteraction;

@@ -106,7 +106,8 @@ void InventoryAction::Complete() {
 
 void InventoryAction::AddElementToInventory() {
   if (!addToInventory) return;
-  if (InventorySystem* inventory = InventorySystem::instance.live()) inventory->AddElementToInventory(addToInventory.get());
+  if (InventorySystem* inventory = InventorySystem::instance.live())
+    inventory->AddElementToInventory(addToInventory.get());
 }
 
 void InventoryAction::HideElement() {

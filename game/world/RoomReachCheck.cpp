@@ -75,10 +75,11 @@ std::vector<std::string> roomReachWarnings(const std::string& file, const std::v
 }
 
 void registerRoomReachCheck() {
-  setContentSceneCheck("house: rooms reach no neighbour's trigger",
-                       [](const std::string& file, const std::vector<Ref<SceneObject>>& roots, std::vector<std::string>& out) {
-                         for (auto& w : roomReachWarnings(file, roots)) out.push_back(std::move(w));
-                       });
+  setContentSceneCheck("house: rooms reach no neighbour's trigger", [](const std::string& file,
+                                                                      const std::vector<Ref<SceneObject>>& roots,
+                                                                      std::vector<std::string>& out) {
+    for (auto& w : roomReachWarnings(file, roots)) out.push_back(std::move(w));
+  });
 }
 
 }  // namespace qp::game

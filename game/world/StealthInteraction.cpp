@@ -24,7 +24,8 @@ void StealthInteraction::onTriggerStay(Collider& other) {
   InteractionElement::onTriggerStay(other);
   PlayerInteraction* interaction = PlayerInteraction::instance.get();
   PlayerMovement* cat = PlayerMovement::instance.get();
-  if (interaction && interaction->lastInteractionElement.get() == this && cat && !cat->fullStealth) windows::openPress();
+  if (interaction && interaction->lastInteractionElement.get() == this && cat && !cat->fullStealth)
+    windows::openPress();
 }
 
 void StealthInteraction::ActivateElement() {

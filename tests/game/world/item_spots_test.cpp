@@ -43,7 +43,8 @@ class ItemSpots : public HouseTest {
     return makeSpot<InventoryAction>(name, x, required, delay, animation);
   }
   template <class T>
-  T* makeSpot(const std::string& name, float x, const std::string& required, float delay, const std::string& animation) {
+  T* makeSpot(const std::string& name, float x, const std::string& required, float delay,
+              const std::string& animation) {
     SceneObject* o = element(name, x);
     SceneObject* before = world->createObject("Default", o);
     SceneObject* after = world->createObject("Completed", o);

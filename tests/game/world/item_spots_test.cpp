@@ -309,6 +309,34 @@ TEST_F(ItemSpots, ASpotSwitchedOffDuringItsUseReleasesTheCat) {
   EXPECT_FALSE(s->IsComplete());
 }
 
+// The pick-up uses its press up: the spot right where the item lay takes the very next press,
+// without the cat having to steer in between.
+TEST_F(ItemSpots, AfterAPickUpTheNextElementTakesTheNextPress) {
+  Ref<InventoryElement> fish(item("Fish", -5));
+  InventoryAction* bowl = spot("Bowl", -5, "Fish", 0);
+  standAt(-5);
+  ASSERT_EQ(paw()->lastInteractionElement.get(), fish.get());
+  pressPaw();
+  frames(3);
+  ASSERT_EQ(carried(), (std::vector<std::string>{"Fish"}));
+  ASSERT_EQ(paw()->lastInteractionElement.get(), bowl);
+  pressPaw();
+  frames(2);
+  EXPECT_TRUE(bowl->IsComplete());
+  EXPECT_TRUE(carried().empty());
+}
+
+TEST_F(ItemSpots, LeavingTheLevelClosesTheSelectionMode) {
+  inventory()->AddElementToInventory(item("Fish", -8.5f));
+  pressButton("Inventory");
+  ASSERT_TRUE(inventory()->openened);
+  inventory()->ClearInventory();
+  EXPECT_FALSE(inventory()->openened);
+  inventory()->AddElementToInventory(item("Key", -8.5f));
+  pressButton("Inventory");
+  EXPECT_TRUE(inventory()->openened) << "the next level's first press opens the bar";
+}
+
 class BranchChanger : public ItemSpots {
  protected:
   void SetUp() override {

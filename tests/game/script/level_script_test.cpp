@@ -1,0 +1,287 @@
+// The level script runner: preparing the level, one step per physics step, the win after the
+// last step, the "win" and "Start Gameplay" names, entry settings, the evaluation of every part
+// without short-circuit, items recorded only into the current step, and what a designer's
+// misspelling reports.
+#include <gtest/gtest.h>
+
+#include "engine/prefs/Preferences.h"
+#include "game/core/PreferenceKeys.h"
+#include "script_world.h"
+
+namespace qp::game::test {
+namespace {
+
+constexpr const char* kEmpty = "{}";
+// A step that waits (the cat is in A, never in B during these tests).
+constexpr const char* kWaitForRoomB = R"({"playerEnterSpecificRoom": {"requiredRoom": "Level/RoomB"}})";
+
+TEST_F(ScriptTest, AScriptWithNoStepsWinsOnTheFirstPhysicsStep) {
+  loadOk(steps({}));
+  frame();
+  EXPECT_TRUE(won());
+  EXPECT_TRUE(fate()->stopAllActions);
+  EXPECT_FALSE(script()->enabled()) << "the runner stops itself after the win";
+}
+
+TEST_F(ScriptTest, EmptyStepsAdvanceExactlyOnePerPhysicsStepAndTheWinFollowsTheLast) {
+  loadOk(steps({kEmpty, kEmpty, kEmpty}));
+  for (int n = 1; n <= 3; ++n) {
+    frame();
+    EXPECT_EQ(script()->actionID, n);
+    EXPECT_FALSE(won()) << "after " << n << " steps";
+  }
+  frame();
+  EXPECT_TRUE(won());
+  EXPECT_EQ(script()->actionID, 3);
+
+  // Two physics steps in one frame are two evaluations.
+  loadOk(steps({kEmpty, kEmpty, kEmpty, kEmpty}));
+  frame(2 * kDt);
+  EXPECT_EQ(script()->actionID, 2);
+}
+
+TEST_F(ScriptTest, AWinStepMakesTheCatImmortalOnlyWhenAnotherStepFollows) {
+  struct Case {
+    const char* name;
+    bool followed;
+    bool immortal;
+  } cases[] = {
+      {"win", true, true},   {"WIN", true, true},     {"wIn", true, true}, {"win", false, false},
+      {"Win", false, false}, {"winner", true, false}, {"", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.followed ? " followed" : " last"));
+    newWorld();
+    SetUp();
+    const std::string named = std::string(R"({"actionName": ")") + c.name + "\"}";
+    loadOk(c.followed ? steps({named, kWaitForRoomB}) : steps({named}));
+    frame();
+    EXPECT_EQ(script()->actionID, 1);
+    EXPECT_EQ(fate()->immortal, c.immortal);
+  }
+}
+
+TEST_F(ScriptTest, EveryPartIsEvaluatedEvenWhileAConditionWaits) {
+  // The step waits for room B, yet its commands act on its first evaluation and its timers run.
+  loadOk(steps({R"({"playerEnterSpecificRoom": {"requiredRoom": "Level/RoomB"},
+                    "activeObjects": {"obj": ["Level/Lamp"]},
+                    "deactiveObjects": {"obj": ["Level/Clock"]},
+                    "changeObjectPositions": {"objs": [{"from": "Level/Clock", "to": "Level/RoomB/Mark"}]},
+                    "waitSomeTime": {"timer": 0.5},
+                    "cameraFollowCommand": {"target": "Level/Lamp", "timer": 0.5}})"}));
+  frame();
+  EXPECT_EQ(script()->actionID, 0);
+  EXPECT_TRUE(at("Level/Lamp")->activeSelf());
+  EXPECT_FALSE(at("Level/Clock")->activeSelf());
+  EXPECT_FLOAT_EQ(at("Level/Clock")->position().x, 1);
+  const LevelEditor::ActionControl& step = *script()->CurrentAction(0);
+  EXPECT_NEAR(step.waitSomeTime.timer, 0.48, 1e-5);
+  EXPECT_NEAR(step.cameraFollowCommand.timer, 0.48, 1e-5);
+}
+
+TEST_F(ScriptTest, TheDelayAndTheCameraHoldRunSideBySide) {
+  // 0.1 s each: done when the slower is, not after both one after the other.
+  loadOk(steps({R"({"waitSomeTime": {"timer": 0.1}, "cameraFollowCommand": {"target": "Level/Lamp", "timer": 0.1}})"}));
+  int evaluations = 0;
+  while (script()->actionID == 0 && evaluations < 50) {
+    frame();
+    ++evaluations;
+  }
+  // Five steps use the 0.1 s up; the delay answers true one evaluation later.
+  EXPECT_GE(evaluations, 6);
+  EXPECT_LE(evaluations, 7);
+}
+
+TEST(WaitSomeTimeTest, StillFalseOnTheEvaluationThatReachesZero) {
+  struct Case {
+    float timer, delta;
+    std::vector<bool> answers;
+  } cases[] = {
+      {0.5f, 0.25f, {false, false, true, true}},
+      {0.5f, 0.5f, {false, true}},
+      {0.5f, 1.0f, {false, true}},
+      {0.0f, 0.02f, {true}},
+      {-1.0f, 0.02f, {true}},
+  };
+  for (const Case& c : cases) {
+    WaitSomeTime wait;
+    wait.timer = c.timer;
+    for (std::size_t i = 0; i < c.answers.size(); ++i)
+      EXPECT_EQ(wait.WaitTime(c.delta), c.answers[i]) << c.timer << " by " << c.delta << ", evaluation " << i + 1;
+  }
+}
+
+TEST_F(ScriptTest, AnItemPickedWhileStepThreeIsCurrentDoesNotSatisfyStepFour) {
+  const std::string holdStep3 = R"({"waitSomeTime": {"timer": 1}})";
+  const std::string wantKey = R"({"waitElementInInventory": {"inventoryName": "Key"}})";
+  loadOk(steps({kEmpty, kEmpty, kEmpty, holdStep3, wantKey, kWaitForRoomB}));
+  frames(3);
+  ASSERT_EQ(script()->actionID, 3);
+  script()->CheckInventoryElementAsRequired("Key");
+  frames(80);  // step 3's second is over
+  ASSERT_EQ(script()->actionID, 4);
+  frames(10);
+  EXPECT_EQ(script()->actionID, 4) << "the key was recorded into step 3 only";
+
+  // Picked again now, it counts; a later item in between would have overwritten it.
+  script()->CheckInventoryElementAsRequired("Key");
+  script()->CheckInventoryElementAsRequired("Fish");
+  frame();
+  EXPECT_EQ(script()->actionID, 4);
+  script()->CheckInventoryElementAsRequired("Key");
+  frame();
+  EXPECT_EQ(script()->actionID, 5);
+}
+
+TEST_F(ScriptTest, AStepNamedStartGameplayShowsTheGuidanceOnlyOnTheFirstLevelAndOnlyOnce) {
+  struct Case {
+    const char* name;
+    int level;
+    bool firstEnterStored;
+    bool shown;
+  } cases[] = {
+      {"Start Gameplay", 0, false, true}, {"start gameplay", 0, false, false}, {"Start Gameplay", 1, false, false},
+      {"Start Gameplay", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " on level " + std::to_string(c.level));
+    newWorld();
+    store.deleteAll();
+    if (c.firstEnterStored) store.setInt(prefkeys::kFirstEnter, 1);
+    SetUp();
+    core()->currentLevel = c.level;
+    loadOk(steps({kEmpty, std::string(R"({"actionName": ")") + c.name + R"(", "playerEnterSpecificRoom": {"requiredRoom": "Level/RoomB"}})"}));
+    frame();
+    EXPECT_EQ(shownSelf("Canvas/Guidance"), c.shown);
+    EXPECT_EQ(world->time().timeScale, c.shown ? 0 : 1);
+    EXPECT_TRUE(preferences().hasKey(prefkeys::kFirstEnter) == (c.shown || c.firstEnterStored));
+  }
+}
+
+TEST_F(ScriptTest, ANextStepWithoutMovementStopsTheCatAndClosesTheWindowsTheOneAfterLetsItGo) {
+  loadOk(steps({kEmpty, R"({"playerMovementEnable": false})", R"({"playerMovementEnable": true, "waitSomeTime": {"timer": 1}})"}));
+  ui()->pressAction->OpenWindow();
+  ASSERT_TRUE(shownSelf("Canvas/PressWindow"));
+  frame();
+  EXPECT_FALSE(cat()->active);
+  EXPECT_FALSE(shownSelf("Canvas/PressWindow"));
+  frame();
+  EXPECT_TRUE(cat()->active);
+}
+
+TEST_F(ScriptTest, ATeleportPutsTheCatAtThePointKeepingItsDepthAndGivesItTheRoom) {
+  struct Case {
+    const char* teleport;
+    float x;
+    const char* roomPath;
+  } cases[] = {
+      {R"({"room": "Level/RoomB", "point": "Level/RoomB/Mark"})", 1, "Level/RoomB"},
+      {R"({"room": "Level/RoomB"})", -8, "Level/RoomA"},  // no point: nothing happens
+      {R"({"point": "Level/RoomB/Mark"})", -8, "Level/RoomA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.teleport);
+    newWorld();
+    SetUp();
+    loadOk(steps({kEmpty, std::string(R"({"teleportPlayerToAnotherRoom": )") + c.teleport + R"(, "waitSomeTime": {"timer": 1}})"}));
+    frame();
+    EXPECT_FLOAT_EQ(at("Player")->position().x, c.x);
+    EXPECT_FLOAT_EQ(at("Player")->position().z, 0.5f);
+    EXPECT_EQ(cat()->currentRoom.get(), room(c.roomPath));
+  }
+}
+
+TEST_F(ScriptTest, ARoomsEntryOpensTheListedRoomsWhenTheStepBegins) {
+  loadOk(R"({"levelData": {"level": [{"room": "Level/RoomA", "activeOnLevel": false}]},
+             "gameplay": {"miniActions": [{}, {"enableSomeRooms": {"roomsToEnable": ["Level/RoomA"]}, "waitSomeTime": {"timer": 1}}]}})");
+  frame();
+  EXPECT_FALSE(closed("Level/RoomA"));
+}
+
+TEST_F(ScriptTest, TheLevelStartsTheCountdownAndClosesEveryRoomOfAnInactiveEntrysName) {
+  loadOk(R"({"levelData": {"timerTillLose": 42, "level": [{"room": "Level/RoomB", "activeOnLevel": false},
+                                                           {"room": "Level/RoomA", "activeOnLevel": true}]},
+             "gameplay": {"miniActions": [)" +
+         std::string(kWaitForRoomB) + "]}}");
+  frame();
+  EXPECT_TRUE(closed("Level/RoomB"));
+  EXPECT_TRUE(closed("Level/Wing/RoomB")) << "matched by name";
+  EXPECT_FALSE(closed("Level/RoomA"));
+  EXPECT_FALSE(countdown()->done);
+  EXPECT_EQ(get<Text>("Canvas/Gameplay/Timer")->text, "00:42");
+}
+
+TEST_F(ScriptTest, ConditionsOfTheCurrentMomentMustHoldAtTheSameEvaluation) {
+  loadOk(steps({R"({"playerEnterSpecificRoom": {"requiredRoom": "Level/RoomA"}, "playerFullStealthAwait": {"stealthAwait": true}})",
+                kWaitForRoomB}));
+  frame();
+  EXPECT_EQ(script()->actionID, 0) << "in room A but not hidden";
+  cat()->currentRoom = Ref<Room>(room("Level/RoomB"));
+  cat()->fullStealth = true;
+  frame();
+  EXPECT_EQ(script()->actionID, 0) << "hidden, but no longer in room A";
+  cat()->currentRoom = Ref<Room>(room("Level/RoomA"));
+  frame();
+  EXPECT_EQ(script()->actionID, 1);
+}
+
+TEST_F(ScriptTest, TheGoalTestSkipsTimersAndCommandsAndCanAskAnyStep) {
+  loadOk(steps({R"({"waitSomeTime": {"timer": 5}, "cameraFollowCommand": {"target": "Level/Lamp", "timer": 5},
+                    "deactiveObjects": {"obj": ["Level/Clock"]}})",
+                R"({"breakObjectsAwait": {"breakRequired": ["Level/RoomA/Vase"]}})",
+                R"({"actions": [0, 1]})", R"({"actions": [0, 7]})"}));
+  LevelEditor::ActionControl& first = *script()->CurrentAction(0);
+  EXPECT_TRUE(first.CheckActionsCompleted()) << "the delay and the camera hold do not delay a goal";
+  EXPECT_TRUE(at("Level/Clock")->activeSelf()) << "and no command runs";
+  EXPECT_FLOAT_EQ(first.waitSomeTime.timer, 5);
+  EXPECT_FALSE(script()->CurrentAction(1)->CheckActionsCompleted());
+  EXPECT_FALSE(script()->CurrentAction(2)->CheckActionsCompleted());
+  setField(vase(), "wasBrokenOnce", true);
+  EXPECT_TRUE(script()->CurrentAction(2)->CheckActionsCompleted());
+  EXPECT_FALSE(script()->CurrentAction(3)->CheckActionsCompleted()) << "step 7 does not exist";
+  EXPECT_FALSE(LevelEditor::CalcAllActionData(nullptr));
+}
+
+TEST_F(ScriptTest, AMisspeltKindOrFieldNamesTheFileTheStepAndTheField) {
+  struct Case {
+    const char* script;
+    const char* field;
+  } cases[] = {
+      {R"({"gameplay": {"miniActions": [{}, {"waitSomeTme": {"timer": 1}}]}})", "gameplay.miniActions[1].waitSomeTme"},
+      {R"({"gameplay": {"miniActions": [{"waitSomeTime": {"timr": 1}}]}})", "gameplay.miniActions[0].waitSomeTime.timr"},
+      {R"({"gameplay": {"miniActions": [{}, {}, {"breakObjectsAwait": {"breakRequired": ["Level/RoomA/Vaze"]}}]}})",
+       "gameplay.miniActions[2].breakObjectsAwait.breakRequired[0]"},
+      {R"({"levelData": {"timerTillLos": 5}})", "levelData.timerTillLos"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string error = load(c.script);
+    EXPECT_FALSE(level);
+    EXPECT_NE(error.find("Level1"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("field \"") + c.field + "\""), std::string::npos) << error;
+  }
+  // An unknown name lists the ones the record has.
+  const std::string error = load(cases[0].script);
+  EXPECT_NE(error.find("waitSomeTime"), std::string::npos) << error;
+}
+
+TEST_F(ScriptTest, ANullEntryInAStepsListIsReportedWithTheStepAndSkipped) {
+  loadOk(steps({kEmpty, R"({"breakObjectsAwait": {"breakRequired": [null]}})"}));
+  ASSERT_FALSE(errorLines.empty());
+  EXPECT_NE(errorLines.back().find("step 1, breakObjectsAwait.breakRequired[0]"), std::string::npos) << errorLines.back();
+  frames(3);
+  EXPECT_TRUE(won());
+}
+
+TEST_F(ScriptTest, TheLevelScriptProbesItsCurrentStepThroughTheRegistry) {
+  loadOk(steps({kEmpty, kWaitForRoomB}));
+  frame();
+  const ComponentType* type = Registry::global().find("LevelEditor");
+  ASSERT_NE(type, nullptr);
+  const FieldInfo* field = type->findField("actionID");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->write(script()), 1);
+}
+
+}  // namespace
+}  // namespace qp::game::test

@@ -58,6 +58,7 @@ void registerTimerTillLose(Registry& registry) {
       .field("timeInSeconds", &TimerTillLose::timeInSeconds)
       .field("timerText", &TimerTillLose::timerText)
       .field("done", &TimerTillLose::done)
+      .method("ActivateAndSetTimer", &TimerTillLose::ActivateAndSetTimer)
       .method("StopTimer", &TimerTillLose::StopTimer)
       .method("RecoverTimer", &TimerTillLose::RecoverTimer);
 }

@@ -4,6 +4,7 @@
 
 #include "script_world.h"
 #include "engine/ui/Graphic.h"
+#include "game/camera/CameraController.h"
 #include "game/core/TimerTillLose.h"
 
 namespace qp::game::test {
@@ -94,12 +95,16 @@ TEST_F(CountdownTest, ItStandsWhileTheCameraShowsAnythingButTheCat) {
     bool counts;
     bool freeCamera;
   } cases[] = {{"Level/Lamp", false, false}, {"Player", true, true}};
+  auto* camera = world->createObject("Camera")->addComponent<CameraController>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     CameraFollow follow;
     follow.target = Ref<SceneObject>(at(c.target));
     follow.timer = 1;
+    follow.smooth = 4;
     follow.SetCameraTarget(0.02f);
+    EXPECT_EQ(camera->followTargetLogic.target.get(), at(c.target));
+    EXPECT_FLOAT_EQ(camera->followTargetLogic.smooth, 4);
     const float before = countdown()->timeInSeconds;
     frames(10);
     EXPECT_EQ(countdown()->timeInSeconds < before, c.counts);

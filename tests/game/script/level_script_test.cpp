@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs/Preferences.h"
+#include "game/ai/AI_InteractionElement.h"
+#include "game/ai/Basic_AI.h"
 #include "game/core/PreferenceKeys.h"
 #include "script_world.h"
 
@@ -281,6 +283,76 @@ TEST_F(ScriptTest, TheLevelScriptProbesItsCurrentStepThroughTheRegistry) {
   const FieldInfo* field = type->findField("actionID");
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->write(script()), 1);
+}
+
+}  // namespace
+}  // namespace qp::game::test
+
+namespace qp::game::test {
+namespace {
+
+class NewRoutineTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    walker = world->createObject("Walker")->addComponent<Basic_AI>();
+    walker->maxSpeed = 1;
+    walker->movementSpeed = 1;
+    for (const char* name : {"Sit", "Read"})
+      points.emplace_back(world->createObject(name)->addComponent<AI_InteractionElement>());
+  }
+  ChangeAIAction command(float animationSpeed, float movementSpeed, bool loop = false, bool wait = false) {
+    ChangeAIAction c;
+    c.ai = Ref<Basic_AI>(walker);
+    c.newActions = points;
+    c.animationSpeed = animationSpeed;
+    c.movementSpeed = movementSpeed;
+    c.actionsLoop = loop;
+    c.waitUntilActionListDone = wait;
+    return c;
+  }
+  Basic_AI* walker = nullptr;
+  std::vector<Ref<AI_InteractionElement>> points;
+};
+
+TEST_F(NewRoutineTest, AWalkingSpeedIsAppliedOnlyWithAPositiveAnimationSpeed) {
+  struct Case {
+    float animation, movement, maxSpeed, movementSpeed;
+  } cases[] = {{0, 2, 1, 1}, {1.5f, 0, 1.5f, 1}, {1.5f, 2, 1.5f, 2}, {-1, 2, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.animation) + " / " + std::to_string(c.movement));
+    walker->maxSpeed = 1;
+    walker->movementSpeed = 1;
+    walker->actions.clear();
+    ChangeAIAction change = command(c.animation, c.movement);
+    EXPECT_FALSE(change.CheckAIAction()) << "the goal test never applies the routine";
+    EXPECT_TRUE(change.SetAIAction());
+    EXPECT_EQ(walker->actions, points);
+    EXPECT_EQ(walker->interaction, 0);
+    EXPECT_FLOAT_EQ(walker->maxSpeed, c.maxSpeed);
+    EXPECT_FLOAT_EQ(walker->movementSpeed, c.movementSpeed);
+    EXPECT_TRUE(change.CheckAIAction());
+    walker->maxSpeed = 7;
+    change.SetAIAction();  // applied once only
+    EXPECT_FLOAT_EQ(walker->maxSpeed, 7);
+  }
+}
+
+TEST_F(NewRoutineTest, WaitingForTheEndOfALoopingRoutineNeverEnds) {
+  struct Case {
+    bool loop;
+    bool endsAfterTwoPoints;
+  } cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loop ? "looping" : "once");
+    ChangeAIAction change = command(0, 0, c.loop, true);
+    EXPECT_FALSE(change.SetAIAction());
+    walker->SetNextAction(false);
+    EXPECT_FALSE(change.SetAIAction());
+    walker->SetNextAction(false);  // past the last point
+    EXPECT_EQ(change.SetAIAction(), c.endsAfterTwoPoints);
+    EXPECT_EQ(change.CheckAIAction(), c.endsAfterTwoPoints);
+  }
 }
 
 }  // namespace

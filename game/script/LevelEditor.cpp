@@ -57,9 +57,19 @@ LevelEditor::ActionControl* LevelEditor::CurrentAction(int id) {
   return &gameplay.miniActions[static_cast<std::size_t>(id)];
 }
 
+// A level that is lost is not won as well: not while a resident is catching the cat (a revive
+// may still let it go on) and never once the time is over.
+bool LevelEditor::levelLost() {
+  const Player* cat = Player::instance.live();
+  if (cat && cat->catcher.isSet()) return true;
+  const TimerTillLose* countdown = TimerTillLose::instance.live();
+  return countdown && countdown->done && countdown->timeInSeconds <= 0;
+}
+
 void LevelEditor::LevelGameplayControl() {
   const int steps = static_cast<int>(gameplay.miniActions.size());
   if (actionID >= steps) {
+    if (levelLost()) return;
     LevelComplete();
     setEnabled(false);
     return;

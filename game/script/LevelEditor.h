@@ -3,7 +3,8 @@
 // each bundles conditions to wait for, commands carried out on its first evaluation and entry
 // settings applied when it becomes current (see StepKinds.h). Every physics step the runner
 // evaluates the current step once, all of it, and moves on when every counted part reports
-// done; on the physics step after the last step completes, the level is won.
+// done; on the physics step after the last step completes, the level is won (unless it has been
+// lost meanwhile: the cat caught, or the time over).
 //
 // When the level starts, the runner sets the countdown to the level's time limit and closes the
 // rooms the level data marks as not yet part of the level. The goals checklist asks a step's
@@ -91,6 +92,7 @@ class LevelEditor : public Component {
   friend void registerLevelEditor(Registry& registry);
   bool gameComplete = false;  // carried; nothing reads it
 
+  static bool levelLost();
   std::vector<Room*> roomsOfLevel() const;
   void enterStep(ActionControl& next);
   void reportEmptyEntries() const;

@@ -7,6 +7,7 @@
 #include "engine/prefs/Preferences.h"
 #include "game/ai/AI_InteractionElement.h"
 #include "game/ai/Basic_AI.h"
+#include "game/ai/EnemyNPC_AI.h"
 #include "game/core/PreferenceKeys.h"
 #include "script_world.h"
 
@@ -133,6 +134,34 @@ TEST_F(ScriptTest, AnItemPickedWhileStepThreeIsCurrentDoesNotSatisfyStepFour) {
   script()->CheckInventoryElementAsRequired("Key");
   frame();
   EXPECT_EQ(script()->actionID, 5);
+}
+
+TEST_F(ScriptTest, ALostLevelIsNotWonAsWell) {
+  enum class Loss { TimeOver, Caught };
+  for (Loss loss : {Loss::TimeOver, Loss::Caught}) {
+    SCOPED_TRACE(loss == Loss::TimeOver ? "time over" : "caught");
+    newWorld();
+    SetUp();
+    loadOk(steps({R"({"waitSomeTime": {"timer": 0.1}})"}));
+    frame();
+    core()->pauseAvalable = true;
+    if (loss == Loss::TimeOver) {
+      countdown()->ActivateAndSetTimer(0.01f);
+    } else {
+      auto* enemy = world->createObject("OldMan")->addComponent<EnemyNPC_AI>();
+      enemy->setEnabled(false);
+      fate()->catcher = Ref<EnemyNPC_AI>(enemy);
+    }
+    frames(20);
+    EXPECT_EQ(script()->actionID, 1) << "the last step is done";
+    EXPECT_TRUE(script()->enabled()) << "but the level is not won";
+    EXPECT_FALSE(core()->savedLevelValue() > 0);
+    if (loss == Loss::Caught) {
+      fate()->catcher.reset();  // revived
+      frame();
+      EXPECT_TRUE(won());
+    }
+  }
 }
 
 TEST_F(ScriptTest, AStepNamedStartGameplayShowsTheGuidanceOnlyOnTheFirstLevelAndOnlyOnce) {

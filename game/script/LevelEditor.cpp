@@ -40,8 +40,9 @@ void LevelEditor::RoomCalculations() {
   if (TimerTillLose* countdown = TimerTillLose::instance.live()) countdown->ActivateAndSetTimer(levelData.timerTillLose);
   // By object name: every room of that name is closed, not only the one the entry points at.
   for (const LevelData::Level& entry : levelData.level) {
-    if (!entry.room.isSet() || entry.activeOnLevel) continue;
-    const std::string& name = entry.room->object()->name();
+    const Room* named = entry.room.live();
+    if (!named || entry.activeOnLevel) continue;
+    const std::string& name = named->object()->name();
     for (Room* room : rooms) {
       if (room->object()->name() != name) continue;
       room->InitializeRoom();

@@ -4,11 +4,14 @@
 // misspelling reports.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/prefs/Preferences.h"
 #include "game/ai/AI_InteractionElement.h"
 #include "game/ai/Basic_AI.h"
 #include "game/ai/EnemyNPC_AI.h"
 #include "game/core/PreferenceKeys.h"
+#include "game/world/InventoryAction.h"
 #include "script_world.h"
 
 namespace qp::game::test {
@@ -381,6 +384,96 @@ TEST_F(NewRoutineTest, WaitingForTheEndOfALoopingRoutineNeverEnds) {
     walker->SetNextAction(false);  // past the last point
     EXPECT_EQ(change.SetAIAction(), c.endsAfterTwoPoints);
     EXPECT_EQ(change.CheckAIAction(), c.endsAfterTwoPoints);
+  }
+}
+
+}  // namespace
+}  // namespace qp::game::test
+
+namespace qp::game::test {
+namespace {
+
+// An item-use spot whose completion a test can set (the use itself belongs to the inventory).
+struct FinishableSpot : InventoryAction {
+  void finish() { complete = true; }
+};
+
+class ConditionKindsTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    loadOk(steps({}));
+    enemy = world->createObject("OldMan")->addComponent<EnemyNPC_AI>();
+    enemy->setEnabled(false);
+    points.clear();
+    for (const char* name : {"Sit", "Read"}) points.emplace_back(world->createObject(name)->addComponent<AI_InteractionElement>());
+    spot = world->createObject("Bowl")->addComponent<FinishableSpot>();
+  }
+  EnemyNPC_AI* enemy = nullptr;
+  std::vector<Ref<AI_InteractionElement>> points;
+  FinishableSpot* spot = nullptr;
+};
+
+TEST_F(ConditionKindsTest, EachConditionHoldsExactlyWhenItsStateIsReached) {
+  using Step = LevelEditor::ActionControl;
+  struct Case {
+    const char* kind;
+    std::function<void(Step&)> fill;
+    std::function<void()> halfway;  // a state that must not count yet
+    std::function<void()> reach;
+  };
+  const std::vector<Case> cases = {
+      {"waitForActionsDone", [&](Step& s) { s.waitForActionsDone.required = points; },
+       [&] { points[0]->completeAtLeastOnce = true; }, [&] { points[1]->completeAtLeastOnce = true; }},
+      {"aiSpecificActionCheck",
+       [&](Step& s) {
+         s.aiSpecificActionCheck.ai = Ref<EnemyNPC_AI>(enemy);
+         s.aiSpecificActionCheck.actionRequired = points[1];
+       },
+       [&] { enemy->currentElement = points[0]; }, [&] { enemy->currentElement = points[1]; }},
+      {"aiAngerCount",
+       [&](Step& s) {
+         s.aiAngerCount.ai = Ref<EnemyNPC_AI>(enemy);
+         s.aiAngerCount.requiredCount = 2;
+       },
+       [&] { enemy->angerCount = 1; }, [&] { enemy->angerCount = 2; }},
+      {"breakObjectsAwait", [&](Step& s) { s.breakObjectsAwait.breakRequired = {Ref<Destruction>(vase())}; },
+       [&] { vase()->broken = true; }, [&] { setField(vase(), "wasBrokenOnce", true); }},
+      {"repareBrokenObjectsAwait", [&](Step& s) { s.repareBrokenObjectsAwait.repareRequired = {Ref<Destruction>(vase())}; },
+       [&] {
+         setField(vase(), "wasBrokenOnce", true);
+         vase()->broken = true;
+       },
+       [&] { vase()->broken = false; }},
+      {"playerFullStealthAwait", [&](Step& s) { s.playerFullStealthAwait.stealthAwait = true; }, [] {},
+       [&] { cat()->fullStealth = true; }},
+      {"playerEnterSpecificRoom", [&](Step& s) { s.playerEnterSpecificRoom.requiredRoom = Ref<Room>(room("Level/RoomB")); },
+       [&] { cat()->currentRoom = Ref<Room>(room("Level/Wing/RoomB")); },
+       [&] { cat()->currentRoom = Ref<Room>(room("Level/RoomB")); }},
+      {"playerEnterRoomInArray",
+       [&](Step& s) {
+         s.playerEnterRoomInArray.requiredRoom = {Ref<Room>(room("Level/RoomB")), Ref<Room>(room("Level/Wing/RoomB"))};
+       },
+       [] {}, [&] { cat()->currentRoom = Ref<Room>(room("Level/Wing/RoomB")); }},
+      {"waitElementInInventory", [&](Step& s) { s.waitElementInInventory.inventoryName = "Key"; },
+       [&] { script()->CheckInventoryElementAsRequired("key"); }, [&] { script()->CheckInventoryElementAsRequired("Key"); }},
+      {"waitActionToComplete", [&](Step& s) { s.waitActionToComplete.action = Ref<InventoryAction>(spot); }, [] {},
+       [&] { spot->finish(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    newWorld();
+    SetUp();
+    script()->gameplay.miniActions.resize(1);
+    Step& step = script()->gameplay.miniActions[0];
+    EXPECT_TRUE(LevelEditor::CalcAllActionData(&step)) << "empty";
+    c.fill(step);
+    EXPECT_FALSE(LevelEditor::CalcAllActionData(&step)) << "filled in";
+    c.halfway();
+    EXPECT_FALSE(LevelEditor::CalcAllActionData(&step)) << "halfway";
+    c.reach();
+    EXPECT_TRUE(LevelEditor::CalcAllActionData(&step)) << "reached";
+    EXPECT_TRUE(script()->SetAndCalculateAllActionData(step, 0.02f)) << "the runner agrees";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "game/cat/Player.h"
 #include "game/core/CoreController.h"
+#include "game/script/LevelEditor.h"
 #include "game/ui/UIController.h"
 
 namespace qp::game {
@@ -32,9 +33,11 @@ void TimerTillLose::ActivateAndSetTimer(float time) {
 }
 
 void TimerTillLose::onPhysicsStep() {
-  // Only while a level is in play; without a game controller the countdown stands.
+  // Only while a level is in play; without a game controller the countdown stands. It is the
+  // countdown of a level's script: a level without one (a placeholder) is never timed out by
+  // what is left of the countdown of a level played before it.
   CoreController* core = CoreController::instance.live();
-  if (core && core->pauseAvalable) Timer();
+  if (core && core->pauseAvalable && LevelEditor::instance) Timer();
 }
 
 void TimerTillLose::Timer() {

@@ -71,6 +71,19 @@ TEST_F(CountdownTest, ItCountsOnlyWhileALevelIsInPlay) {
   EXPECT_FLOAT_EQ(countdown()->timeInSeconds, 10);
 }
 
+TEST_F(CountdownTest, ALevelWithoutAScriptIsNotTimedByTheCountdownOfTheLevelBefore) {
+  frames(10);
+  SceneManager::of(*world).unloadSceneAsync(level.get());
+  frames(3);
+  ASSERT_EQ(script(), nullptr);
+  const float left = countdown()->timeInSeconds;
+  EXPECT_LT(left, 10);
+  ASSERT_TRUE(core()->pauseAvalable) << "a level without a script is in play";
+  frames(50);
+  EXPECT_FLOAT_EQ(countdown()->timeInSeconds, left);
+  EXPECT_FALSE(timeOverShown());
+}
+
 TEST_F(CountdownTest, TheWinStopsItAndTheShownTimeStays) {
   frames(60);
   fate()->Win();

@@ -18,7 +18,9 @@
 #include "game/core/DataDeleter.h"
 #include "game/core/Goals.h"
 #include "game/core/SaveSystem.h"
+#include "game/core/TimerTillLose.h"
 #include "game/demo/DemoWalker.h"
+#include "game/script/LevelEditor.h"
 #include "game/ui/ComponentRequiredWindow.h"
 #include "game/ui/DontStopVolume.h"
 #include "game/ui/FillUpWindowUI.h"
@@ -51,6 +53,10 @@ void registerComponents(Registry& registry) {
   registerDataDeleter(registry);
   registerCoreController(registry);
   registerGoals(registry);
+  registerTimerTillLose(registry);
+
+  // Level scripting
+  registerLevelEditor(registry);
 
   // House world
   registerRoom(registry);

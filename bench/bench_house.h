@@ -49,7 +49,7 @@ inline BenchHouse buildHouse(World& world, int rooms, float width) {
 // The cat at the left end of the floor, tagged as the game tags it; `speed` in units a second at
 // full steering.
 inline game::PlayerMovement* addCat(World& world, game::Room* floor, Vec3 boxSize, int layer, float speed) {
-  SceneObject* c = world.createObject("Cat");
+  SceneObject* c = world.createObject("Player");
   c->setTag("Player");
   c->setPosition({0.5f, 2, 0});
   c->addComponent<Rigidbody>();

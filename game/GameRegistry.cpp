@@ -8,6 +8,7 @@
 #include "game/ai/Double_AI_Interaction.h"
 #include "game/ai/EnemyNPC_AI.h"
 #include "game/ai/IfElse_AI_Interaction.h"
+#include "game/ai/Mouse_AI.h"
 #include "game/ai/RestoreWhenBananaDisable.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraFocusTime.h"
@@ -21,7 +22,9 @@
 #include "game/core/DataDeleter.h"
 #include "game/core/Goals.h"
 #include "game/core/SaveSystem.h"
+#include "game/core/TimerTillLose.h"
 #include "game/demo/DemoWalker.h"
+#include "game/script/LevelEditor.h"
 #include "game/ui/ButtonControl.h"
 #include "game/ui/ComponentRequiredWindow.h"
 #include "game/ui/DontStopVolume.h"
@@ -40,11 +43,14 @@
 #include "game/ui/WindowUI.h"
 #include "game/world/Destruction.h"
 #include "game/world/Door.h"
+#include "game/world/IfElse_InteractionChanger.h"
 #include "game/world/InteractionElement.h"
 #include "game/world/InventoryAction.h"
 #include "game/world/InventoryElement.h"
 #include "game/world/InventorySystem.h"
 #include "game/world/Room.h"
+#include "game/world/RoomReachCheck.h"
+#include "game/world/StealthInteraction.h"
 #include "game/world/UI_InventoryElement.h"
 
 namespace qp::game {
@@ -58,6 +64,10 @@ void registerComponents(Registry& registry) {
   registerDataDeleter(registry);
   registerCoreController(registry);
   registerGoals(registry);
+  registerTimerTillLose(registry);
+
+  // Level scripting
+  registerLevelEditor(registry);
 
   // House world
   registerRoom(registry);
@@ -66,6 +76,8 @@ void registerComponents(Registry& registry) {
   registerDestruction(registry);
   registerInventoryElement(registry);
   registerInventoryAction(registry);
+  registerIfElseInteractionChanger(registry);
+  registerStealthInteraction(registry);
   registerUIInventoryElement(registry);
   registerInventorySystem(registry);
 
@@ -83,6 +95,7 @@ void registerComponents(Registry& registry) {
   registerBasicAI(registry);
   registerEnemyNPCAI(registry);
   registerDogAI(registry);
+  registerMouseAI(registry);
 
   // Camera
   registerCameraController(registry);
@@ -107,6 +120,9 @@ void registerComponents(Registry& registry) {
   registerLocalizationSystem(registry);
   registerLocalizationControl(registry);
   registerVolumeSliderControl(registry);
+
+  // What check-content asks of the game's scenes beyond loading.
+  registerRoomReachCheck();
 
   // Any order above links each type to its base; a base left out is a start-up error.
   registry.requireBases();

@@ -77,6 +77,12 @@ bool walk(const ProbePath& probe, Json& value, std::string& error) {
       at.append("[").append(std::to_string(s.index)).append("]");
       continue;
     }
+    // "length" reads how many entries a list has (a record's own field of that name comes first).
+    if (value.is_array() && s.key == "length") {
+      value = value.size();
+      at += ".length";
+      continue;
+    }
     // x, y and z read the parts of a vector written as [x, y] or [x, y, z].
     if (value.is_array() && (value.size() == 2 || value.size() == 3) && s.key.size() == 1 &&
         std::string_view("xyz").find(s.key[0]) != std::string_view::npos) {

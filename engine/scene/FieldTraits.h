@@ -255,6 +255,11 @@ struct FieldTraits<T> {
     return l;
   }
   static std::string typeName() { return "record"; }
+  static std::string fieldNames() {
+    std::string names;
+    for (const auto& f : list().fields()) names += (names.empty() ? "" : ", ") + f.name;
+    return names.empty() ? "no fields" : names;
+  }
   static void read(T& m, const Json& v, FieldContext& ctx) {
     if (!v.is_object()) {
       ctx.error("expected an object of fields, found " + describeJson(v));
@@ -263,7 +268,7 @@ struct FieldTraits<T> {
     for (auto it = v.begin(); it != v.end(); ++it) {
       FieldScope scope(ctx, it.key());
       if (const FieldInfo* f = list().find(it.key())) f->read(&m, it.value(), ctx);
-      else ctx.error("unknown field");
+      else ctx.error("unknown field (the record has: " + fieldNames() + ")");
     }
   }
   static Json write(const T& m) {

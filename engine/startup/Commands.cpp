@@ -54,6 +54,7 @@ int runScenarioCommand(const RunScenarioRequest& request, std::ostream& out, std
 int checkContentCommand(const std::string& contentDir, std::ostream& out) {
   ContentCheckReport report = checkContent(contentDir);
   for (const auto& e : report.errors) out << e << '\n';
+  for (const auto& w : report.warnings) out << "warning: " << w << '\n';
   auto count = [](std::size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
   };

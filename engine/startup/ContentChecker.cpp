@@ -9,6 +9,7 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/startup/ContentSceneChecks.h"
 
 namespace qp {
 
@@ -35,8 +36,10 @@ std::vector<std::string> jsonFilesUnder(const fs::path& dir, bool recursive, std
   return files;
 }
 
-// Builds parsed objects into the throwaway world and lets them go again.
-void build(World& world, const SceneSource& src, const std::string& contentDir, std::vector<std::string>& errors) {
+// Builds parsed objects into the throwaway world, runs the game's checks on a scene file's
+// objects (`warnings` set) and lets them go again.
+void build(World& world, const SceneSource& src, const std::string& contentDir, std::vector<std::string>& errors,
+           std::vector<std::string>* warnings = nullptr) {
   if (!src.ok()) {
     errors.insert(errors.end(), src.errors.begin(), src.errors.end());
     return;
@@ -48,7 +51,9 @@ void build(World& world, const SceneSource& src, const std::string& contentDir, 
   in.contentRoot = contentDir;
   BuildResult built = buildObjects(world, in);
   errors.insert(errors.end(), built.errors.begin(), built.errors.end());
-  if (built.ok()) discardDetached(world, built.roots);
+  if (!built.ok()) return;
+  if (warnings) runContentSceneChecks(src.file, built.roots, *warnings);
+  discardDetached(world, built.roots);
 }
 
 // The build list through the game's own reader, then what only a checker looks at: the format,
@@ -103,7 +108,7 @@ ContentCheckReport checkContent(const std::string& contentDir) {
     std::string key = fs::weakly_canonical(file, ec).string();
     if (!seen.insert(ec ? file : key).second) continue;
     ++report.sceneFiles;
-    build(world, parseSceneFile(file, contentDir), contentDir, report.errors);
+    build(world, parseSceneFile(file, contentDir), contentDir, report.errors, &report.warnings);
   }
 
   // Template files, used or not: each as the one object of a scene, the way the builder

@@ -10,6 +10,7 @@ namespace qp {
 
 struct ContentCheckReport {
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;  // from the game's scene checks (ContentSceneChecks.h)
   int sceneFiles = 0;     // scene files checked
   int templateFiles = 0;  // template files checked
   bool ok() const { return errors.empty(); }

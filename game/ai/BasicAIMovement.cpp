@@ -156,7 +156,8 @@ void Basic_AI::SeekRoad(Room* start, Room* end) {
 }
 
 // A door in a switched-off room is switched on for the passage; the passage switches it off
-// again once the resident is through.
+// again once the last resident passing it is through. The passage runs on the resident, so a
+// door switched off meanwhile (by another resident's passage or by its room) does not end it.
 void Basic_AI::MoveToNextRoom(Door* door) {
   movementEnable = false;
   if (!door) return;
@@ -165,7 +166,7 @@ void Basic_AI::MoveToNextRoom(Door* door) {
     door->object()->setActive(true);
     wasClosed = true;
   }
-  door->startRoutine(door->GetAIToBrotherDoor(Ref<Basic_AI>(this), wasClosed));
+  startRoutine(door->GetAIToBrotherDoor(Ref<Basic_AI>(this), wasClosed));
 }
 
 void Basic_AI::OpenDoor(bool complete) {

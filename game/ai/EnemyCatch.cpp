@@ -9,6 +9,7 @@
 #include "game/cat/Player.h"
 #include "game/cat/PlayerInteraction.h"
 #include "game/cat/PlayerMovement.h"
+#include "game/core/TimerTillLose.h"
 #include "game/ui/UIController.h"
 #include "game/world/Room.h"
 
@@ -97,7 +98,7 @@ Routine EnemyNPC_AI::AttackCatRoutine() {
   movementEnable = true;
   rotationEnable = true;
   if (Player* player = Player::instance.live()) player->stopAllActions = false;
-  // The level countdown is released here once it exists.
+  if (TimerTillLose* countdown = TimerTillLose::instance.live()) countdown->RecoverTimer();
   if (UIController* ui = UIController::instance.live()) ui->ReviveBeforeLose();
 }
 

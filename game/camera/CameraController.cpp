@@ -15,9 +15,9 @@ namespace qp::game {
 
 namespace {
 
-// The camera is on the cat when its target is named "Player" (the cat's name in a level made
-// for the game's conventions) or carries the cat's components (our levels name it "Cat").
-bool isTheCat(const SceneObject& o) { return o.name() == "Player" || o.getComponent<Player>() != nullptr; }
+// The camera is on the cat when its target is named "Player", the cat's name in every level
+// (the script's camera steps use the same rule).
+bool isTheCat(const SceneObject& o) { return o.name() == "Player"; }
 
 }  // namespace
 

@@ -41,6 +41,10 @@ class CameraController : public Component {
           .add("followTarget", &Follow::followTarget);
     }
   };
+  struct FollowTargetLogic {
+    Ref<SceneObject> target;  // the object followed
+    float smooth = 0;         // smoothing factor of the follow
+  };
 
   inline static Ref<CameraController> instance;
   Ref<Camera> cam;  // the scene's main camera, taken when the object is created

@@ -9,6 +9,7 @@
 #include "game/cat/PlayerInteraction.h"
 #include "game/cat/PlayerMovement.h"
 #include "game/core/CoreController.h"
+#include "game/core/TimerTillLose.h"
 #include "game/ui/ElementWindows.h"
 #include "game/ui/UIController.h"
 #include "game/ui/VolumeSystem.h"
@@ -74,7 +75,7 @@ void Player::RemoveEnemiesInPrevRoom(bool& suc) {
 }
 
 void Player::Lose(EnemyNPC_AI* enemy) {
-  // The level countdown stops here once it exists.
+  if (TimerTillLose* countdown = TimerTillLose::instance.live()) countdown->done = true;
   windows::closePress();
   windows::closeProgress();
   catcher = Ref<EnemyNPC_AI>(enemy);
@@ -82,7 +83,7 @@ void Player::Lose(EnemyNPC_AI* enemy) {
 }
 
 void Player::Win() {
-  // The level countdown stops here once it exists.
+  if (TimerTillLose* countdown = TimerTillLose::instance.live()) countdown->done = true;
   if (PlayerMovement::instance) PlayerMovement::instance->Win();
   stopAllActions = true;
   if (CoreController::instance) CoreController::instance->LevelComplete();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/appsupport/Application.h"
 #include "engine/appsupport/Log.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphic.h"
@@ -33,13 +34,30 @@ void Goals::StartLevel(int levelNumber) {
   }
   curLevel = levels[levelNumber - 1];
 
-  const std::size_t rows = std::min(curLevel->text.size(), toggles.size());
+  const std::size_t rows = std::min(curLevel->texts(shownLanguage()).size(), toggles.size());
   for (std::size_t i = 0; i < rows; ++i) {
     if (!toggles[i]) continue;
     toggles[i]->object()->setActive(true);
     toggles[i]->setIsOn(true);
-    setLabel(*toggles[i], curLevel->text[i]);
   }
+  writeLabels();
+}
+
+std::string Goals::shownLanguage() const {
+  const std::string& lng = language.empty() ? Application::global().deviceLanguage() : language;
+  return lng == "ru" ? "ru" : "en";
+}
+
+void Goals::writeLabels() {
+  if (!curLevel) return;
+  const std::vector<std::string>& texts = curLevel->texts(shownLanguage());
+  for (std::size_t i = 0; i < texts.size() && i < toggles.size(); ++i)
+    if (toggles[i]) setLabel(*toggles[i], texts[i]);
+}
+
+void Goals::SetLanguage(const std::string& lng) {
+  language = lng;
+  writeLabels();
 }
 
 void Goals::anyOne() {
@@ -47,7 +65,7 @@ void Goals::anyOne() {
   if (!script || !curLevel) return;
   for (std::size_t i = 0; i < curLevel->actionID.size() && i < toggles.size(); ++i) {
     if (!toggles[i] || !toggles[i]->isOn) continue;
-    const LevelEditor::ActionControl* step = script->CurrentAction(curLevel->actionID[i]);
+    LevelEditor::ActionControl* step = script->CurrentAction(curLevel->actionID[i]);
     if (step && step->CheckActionsCompleted()) toggles[i]->setIsOn(false);
   }
 }
@@ -68,9 +86,11 @@ void registerGoals(Registry& registry) {
       .field("toggles", &Goals::toggles)
       .field("levels", &Goals::levels)
       .field("curActionID", &Goals::curActionID)
+      .field("language", &Goals::language)
       .method("StartLevel", &Goals::StartLevel)
       .method("anyOne", &Goals::anyOne)
-      .method("oneByone", &Goals::oneByone);
+      .method("oneByone", &Goals::oneByone)
+      .method("SetLanguage", &Goals::SetLanguage);
 }
 
 }  // namespace qp::game

@@ -2,6 +2,7 @@
 
 #include "engine/appsupport/Log.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ScopeGuard.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Registry.h"
 #include "game/ai/Basic_AI.h"
@@ -96,7 +97,26 @@ Routine Door::GetPlayerToBrotherDoor() {
   inAction = false;
 }
 
+// Any number of residents may pass one door at once, each in its own routine, and the routine
+// runs on the resident (Basic_AI::MoveToNextRoom), so switching the door off, which its room
+// does and which a passage does once through, ends no passage halfway. A door that a passer
+// found switched off goes off again when the last resident passing it is through.
 Routine Door::GetAIToBrotherDoor(Ref<Basic_AI> ai, bool wasClosed) {
+  Ref<Door> self(this);  // the routine may outlive the door's object
+  ++residentsPassing;
+  if (wasClosed) closedForResidents = true;
+  bool through = false;
+  ScopeGuard cutShort([self, ai, &through] {
+    if (through) return;
+    // Its owner was switched off or destroyed on the way: the resident is not left waiting at
+    // the door for good, and the door does not count it any more.
+    if (ai) {
+      ai->bisy = false;
+      ai->movementEnable = true;
+    }
+    self->residentThrough();
+  });
+
   if (ai) ai->OpenDoor(false);
   co_await Seconds(0.3);
 
@@ -115,8 +135,17 @@ Routine Door::GetAIToBrotherDoor(Ref<Basic_AI> ai, bool wasClosed) {
     ai->movementCount = ai->doorsCount < 0 ? -2 : 0;
     ai->movementEnable = true;
   }
+  through = true;
+  residentThrough();
+}
+
+void Door::residentThrough() {
+  if (--residentsPassing > 0) return;  // the open pictures stay while another one is in the doorway
   DoorVisualControl(false);
-  if (wasClosed) object()->setActive(false);
+  if (closedForResidents) {
+    closedForResidents = false;
+    if (isAlive()) object()->setActive(false);
+  }
 }
 
 void Door::DoorVisualControl(bool open) {

@@ -44,7 +44,11 @@ class Door : public InteractionElement {
  private:
   friend void registerDoor(Registry& registry);
   bool inAction = false;
+  int residentsPassing = 0;         // resident passages under way through this door
+  bool closedForResidents = false;  // a passer switched it on; off again after the last one
 
+  // One resident passage is over (through or cut short).
+  void residentThrough();
   void play(const std::string& clip);
   std::string describe() const;
 };

@@ -19,6 +19,7 @@ void InventoryElement::ActivateElement() {
     windows::closePress();
     windows::closeRequired();
     interaction->SetInteractionElement(nullptr);
+    interaction->StopAction();  // the press is used up: the next element takes the next press
   }
   if (PlayerMovement::instance) PlayerMovement::instance->InteractionAnimations("Paw");
   if (InventorySystem* inventory = InventorySystem::instance.get())

@@ -1,5 +1,6 @@
 #include "game/world/Room.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/BoxCollider2D.h"
@@ -59,8 +60,18 @@ void Room::MakeRoomActive() {
   if (shadow) shadow->setEnabled(false);
 }
 
-bool Room::CalculateDoorDirections(Room* startRoom, Room* requiredRoom, Door* previousDoor,
+bool Room::CalculateDoorDirections(Room* startRoom, Room* requiredRoom, Door* /*previousDoor*/,
                                    std::vector<Ref<Door>>& fullList) {
+  std::vector<const Room*> visited{this};
+  if (startRoom && startRoom != this) visited.push_back(startRoom);
+  return searchDoors(requiredRoom, visited, fullList);
+}
+
+// Each room is entered once: on a tree this only refuses the way straight back, as a search
+// that remembers nothing but the room it came from would; on a house whose doors form a cycle
+// it still ends.
+bool Room::searchDoors(const Room* requiredRoom, std::vector<const Room*>& visited,
+                       std::vector<Ref<Door>>& fullList) {
   for (auto& d : doors) {
     // Level content pairs every door; a door without a brother (or the brother without a room)
     // leads nowhere and is passed over.
@@ -70,7 +81,9 @@ bool Room::CalculateDoorDirections(Room* startRoom, Room* requiredRoom, Door* pr
       fullList.push_back(d);
       return true;
     }
-    if (behind != startRoom && behind->CalculateDoorDirections(this, requiredRoom, previousDoor, fullList)) {
+    if (std::find(visited.begin(), visited.end(), behind) != visited.end()) continue;
+    visited.push_back(behind);
+    if (behind->searchDoors(requiredRoom, visited, fullList)) {
       fullList.push_back(d);
       return true;
     }

@@ -33,8 +33,9 @@ class Room : public Component {
   void InitializeRoom();
   void MakeRoomUnactive();
   void MakeRoomActive();
-  // Depth-first door-path search from this room. On success the doors are appended from the
-  // door into `requiredRoom` back to the first door to pass; on failure nothing is appended.
+  // Depth-first door-path search from this room, first found in door order. On success the
+  // doors are appended from the door into `requiredRoom` back to the first door to pass; on
+  // failure nothing is appended. Every room is searched at most once, so it ends on any graph.
   bool CalculateDoorDirections(Room* startRoom, Room* requiredRoom, Door* previousDoor,
                                std::vector<Ref<Door>>& fullList);
   // The walking-line point nearest to `pos` in x/y, closer than 1000; the first of equals.
@@ -42,6 +43,9 @@ class Room : public Component {
 
  protected:
   void onCreate() override { InitializeRoom(); }
+
+ private:
+  bool searchDoors(const Room* requiredRoom, std::vector<const Room*>& visited, std::vector<Ref<Door>>& fullList);
 };
 
 // Puts a resident into a given room at a given point when it first becomes active.

@@ -428,6 +428,8 @@ TEST_F(ScenarioTest, ProbesReadRegisteredFieldsAndTransform) {
       {"Room/Mover#ScenarioTestMover.target.y", 2},
       {"Room/Mover#ScenarioTestMover.actions[1].wait", 0.5},
       {"Room/Mover#ScenarioTestMover.actions[0].say", "meow"},
+      {"Room/Mover#ScenarioTestMover.actions.length", 2},
+      {"Room/Mover#ScenarioTestMover.target.length", 3},
       {"Room/Mover#ScenarioTestMover.actions[1]", Json{{"wait", 0.5}, {"say", "purr"}}},
       {"Probes:Room/Mover#ScenarioTestMover.speed", 2.5},
       // a base type's name finds a derived component

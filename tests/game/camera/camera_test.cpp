@@ -79,7 +79,7 @@ TEST_F(GameTest, ALevelsCameraStartsOnItsTargetInsideTheBorders) {
   SceneObject* camera = world->createObject("Main Camera");
   camera->setLocalPosition({40, 40, -10});
   camera->addComponent<Camera>();
-  SceneObject* cat = world->createObject("Cat");
+  SceneObject* cat = world->createObject("Player");
   cat->setPosition({-9, 1, 0});
   SceneObject* rig = world->createObject("Rig");
   rig->setActive(false);
@@ -325,7 +325,7 @@ TEST_F(CameraTest, ClosingTheFreeCameraWindowStopsFreeMode) {
 TEST_F(CameraTest, TheJoystickIsShownOnlyWhileTheCatIsFollowed) {
   SceneObject* joystick = world->createObject("Joystick");
   world->createObject("Spawner")->addComponent<SpawnJoystick>()->joystick = Ref<SceneObject>(joystick);
-  SceneObject* cat = world->createObject("Cat");
+  SceneObject* cat = world->createObject("Player");
   cat->addComponent<Player>();
 
   controller->SetTarget(target);
@@ -341,7 +341,7 @@ class FocusTime : public CameraTest {
  protected:
   void SetUp() override {
     CameraTest::SetUp();
-    cat = world->createObject("Cat");
+    cat = world->createObject("Player");
     cat->addComponent<Player>();
     controller->followTargetLogic.target = Ref<SceneObject>(cat);
     SceneObject* o = world->createObject("Focus", nullptr);

@@ -26,7 +26,7 @@ class LevelOneView : public GameTest, public ::testing::WithParamInterface<ViewC
     playLevel(0);
   }
   // Where the cat is drawn, in pixels from the bottom left of the window.
-  Vec3 catOnScreen() { return CameraController::instance->cam->WorldToScreenPoint(at("Level1:Cat")->position()); }
+  Vec3 catOnScreen() { return CameraController::instance->cam->WorldToScreenPoint(at("Level1:Player")->position()); }
 };
 
 // The cat walks the floor from x -8.6 to 8.6; its body is about a unit wide.
@@ -34,7 +34,7 @@ TEST_P(LevelOneView, TheWholeCatStaysOnTheScreenFromOneEndOfTheHouseToTheOther) 
   const ViewCase& c = GetParam();
   ASSERT_TRUE(CameraController::instance);
   Camera* cam = CameraController::instance->cam.get();
-  SceneObject* cat = at("Level1:Cat");
+  SceneObject* cat = at("Level1:Player");
   for (float x : {-8.6f, -4.0f, 0.0f, 4.0f, 8.6f}) {
     SCOPED_TRACE("cat at x = " + std::to_string(x));
     cat->setPosition({x, cat->position().y, cat->position().z});
@@ -55,7 +55,7 @@ TEST_P(LevelOneView, TheViewStaysInsideTheBorders) {
   CameraController& ctl = *CameraController::instance;
   Camera* cam = ctl.cam.get();
   const float halfWidth = cam->orthographicSize * c.w / c.h;
-  SceneObject* cat = at("Level1:Cat");
+  SceneObject* cat = at("Level1:Player");
   for (float x : {-8.6f, 8.6f}) {
     cat->setPosition({x, cat->position().y, cat->position().z});
     frames(150);

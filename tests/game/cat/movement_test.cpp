@@ -10,7 +10,7 @@ namespace {
 
 class Movement : public HouseTest {
  protected:
-  float yaw() { return at("Cat/Body")->localEulerAngles().y; }
+  float yaw() { return at("Player/Body")->localEulerAngles().y; }
 };
 
 TEST_F(Movement, AtABoundTheCatEndsEachStepBeyondItAndSettlesOnItWhenReleased) {

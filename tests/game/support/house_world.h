@@ -107,12 +107,12 @@ inline const char* kHouseScene = R"({
       ]
     },
     {
-      "name": "Cat", "tag": "Player", "position": [-8, -2],
+      "name": "Player", "tag": "Player", "position": [-8, -2],
       "components": [
         {"type": "Rigidbody"},
         {"type": "BoxCollider", "fields": {"size": [0.8, 0.6, 1]}},
         {"type": "Player"},
-        {"type": "PlayerMovement", "fields": {"currentRoom": "RoomA", "speed": 24, "smoothSpeed": 10, "body": "Cat/Body"}},
+        {"type": "PlayerMovement", "fields": {"currentRoom": "RoomA", "speed": 24, "smoothSpeed": 10, "body": "Player/Body"}},
         {"type": "PlayerInteraction"}
       ],
       "children": [{"name": "Body", "components": [{"type": "Animator", "fields": {"controller": "anim/cat.json"}}]}]
@@ -154,8 +154,8 @@ class HouseTest : public GameTest {
   PlayerMovement* cat() { return PlayerMovement::instance.live(); }
   PlayerInteraction* paw() { return PlayerInteraction::instance.live(); }
   Player* fate() { return Player::instance.live(); }
-  Vec3 catAt() { return at("Cat")->position(); }
-  void placeCat(Vec3 p) { at("Cat")->setPosition(p); }
+  Vec3 catAt() { return at("Player")->position(); }
+  void placeCat(Vec3 p) { at("Player")->setPosition(p); }
   // Steering through the input axes; the paw button's joystick follows them.
   void steer(float x, float y = 0) {
     world->input().setAxis("Horizontal", x);

@@ -71,6 +71,7 @@ std::string buildMenuScene() {
     {"name": "MenuMusic", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/menu.ogg", "loop": true,
                                                                              "playOnAwake": true}},
                                           {"type": "DontStopVolume"}]},
+    {"name": "Countdown", "components": [{"type": "TimerTillLose", "fields": {"timerText": "Canvas/Gameplay/Timer"}}]},
     {"name": "Audio", "components": [
       {"type": "VolumeSystem"},
       {"type": "SyncVolume", "fields": {"slidersall": ["Canvas/StartMenu/AllSlider", "Canvas/PauseMenu/AllSlider"],
@@ -113,6 +114,7 @@ std::string buildMenuScene() {
         {"name": "Joystick", "components": [{"type": "RectTransform"}, {"type": "Joystick", "fields": {"horizontalAxis": "Horizontal", "verticalAxis": "Vertical"}}],
          "children": [)" + plain("Handle") + R"(]},
         {"name": "Goals", "components": [{"type": "RectTransform"}], "children": [)" + goalRows + R"(]},
+        {"name": "Timer", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "0:00"}}]},
         {"name": "InventoryContent", "components": [{"type": "RectTransform"}], "children": [)" + plain("FirstHidden") + R"(]}
       ]},
       {"name": "PressWindow", "active": false, "components": [{"type": "RectTransform"}, {"type": "WindowUI"}]},

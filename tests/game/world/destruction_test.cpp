@@ -27,7 +27,7 @@ TEST_F(Breaking, BreaksInTheFirstFrameThatReachesTheDelayAndHandsOverTheKey) {
   pressPaw();
   frame();
   ASSERT_TRUE(vase()->isInAction());
-  EXPECT_FALSE(shown("Cat/Body")) << "hidden while it works";
+  EXPECT_FALSE(shown("Player/Body")) << "hidden while it works";
   EXPECT_TRUE(window("ProgressWindow"));
   EXPECT_FALSE(window("PressWindow"));
 
@@ -49,7 +49,7 @@ TEST_F(Breaking, BreaksInTheFirstFrameThatReachesTheDelayAndHandsOverTheKey) {
   EXPECT_TRUE(vase()->IsBroken());
   EXPECT_FALSE(window("ProgressWindow"));
   EXPECT_EQ(bar(), 0.0f) << "reset to 0 of 100";
-  EXPECT_TRUE(shown("Cat/Body"));
+  EXPECT_TRUE(shown("Player/Body"));
   EXPECT_FALSE(shown("RoomA/Vase/Clear"));
   EXPECT_TRUE(shown("RoomA/Vase/Broken"));
   EXPECT_EQ(paw()->lastInteractionElement.get(), nullptr);
@@ -152,7 +152,7 @@ TEST_F(Breaking, WinWhileBreakingAbandonsTheBreakAndShowsTheWinScreenTwoSecondsL
   fate()->Win();
   EXPECT_FALSE(vase()->isInAction());
   EXPECT_TRUE(fate()->stopAllActions);
-  EXPECT_NEAR(at("Cat/Body")->localEulerAngles().y, 90, 0.01f);
+  EXPECT_NEAR(at("Player/Body")->localEulerAngles().y, 90, 0.01f);
   frames(99);
   EXPECT_FALSE(fate()->hasWon());
   frames(2);

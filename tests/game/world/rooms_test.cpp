@@ -105,6 +105,56 @@ TEST_F(Rooms, DeadEndBranchIsSearchedFirstAndUnreachableTargetsLeaveTheListAlone
   EXPECT_EQ(raw(list), (std::vector<Door*>{sentinel.get()}));
 }
 
+// P, Q and R joined in a ring (P's doors: to Q, then to R; Q's: to P, then to R; R's: to P, to
+// Q, then to T); T hangs off R; S has no doors.
+constexpr const char* kRing = R"({
+  "format": 1,
+  "objects": [
+    {"name": "P", "components": [{"type": "Room"}], "children": [
+      {"name": "ToQ", "components": [{"type": "Door", "fields": {"brotherDoor": "Q/ToP"}}], "children": [{"name": "S"}]},
+      {"name": "ToR", "components": [{"type": "Door", "fields": {"brotherDoor": "R/ToP"}}], "children": [{"name": "S"}]}]},
+    {"name": "Q", "components": [{"type": "Room"}], "children": [
+      {"name": "ToP", "components": [{"type": "Door", "fields": {"brotherDoor": "P/ToQ"}}], "children": [{"name": "S"}]},
+      {"name": "ToR", "components": [{"type": "Door", "fields": {"brotherDoor": "R/ToQ"}}], "children": [{"name": "S"}]}]},
+    {"name": "R", "components": [{"type": "Room"}], "children": [
+      {"name": "ToP", "components": [{"type": "Door", "fields": {"brotherDoor": "P/ToR"}}], "children": [{"name": "S"}]},
+      {"name": "ToQ", "components": [{"type": "Door", "fields": {"brotherDoor": "Q/ToR"}}], "children": [{"name": "S"}]},
+      {"name": "ToT", "components": [{"type": "Door", "fields": {"brotherDoor": "T/ToR"}}], "children": [{"name": "S"}]}]},
+    {"name": "T", "components": [{"type": "Room"}], "children": [
+      {"name": "ToR", "components": [{"type": "Door", "fields": {"brotherDoor": "R/ToT"}}], "children": [{"name": "S"}]}]},
+    {"name": "S", "components": [{"type": "Room"}]}
+  ]
+})";
+
+// On a ring of rooms the search ends, whether the target is reached or not, and each route is
+// still the first found depth first in door order: P to R goes round by Q, as P's door to Q
+// comes first.
+TEST_F(Rooms, SearchOnARingOfRoomsEndsAndFindsTheFirstRouteInDoorOrder) {
+  std::string error;
+  ASSERT_TRUE(SceneManager::of(*world).loadSceneText(kRing, "Ring", LoadMode::Additive, &error)) << error;
+  auto r = [&](const char* name) { return get<Room>(std::string("Ring:") + name); };
+  auto d = [&](const char* path) { return get<Door>(std::string("Ring:") + path); };
+  const struct Case {
+    const char* from;
+    const char* to;
+    bool found;
+    std::vector<Door*> list;
+  } cases[] = {
+      {"P", "S", false, {}},
+      {"T", "S", false, {}},
+      {"P", "Q", true, {d("P/ToQ")}},
+      {"P", "R", true, {d("Q/ToR"), d("P/ToQ")}},
+      {"Q", "R", true, {d("P/ToR"), d("Q/ToP")}},
+      {"P", "T", true, {d("R/ToT"), d("Q/ToR"), d("P/ToQ")}},
+      {"T", "Q", true, {d("P/ToQ"), d("R/ToP"), d("T/ToR")}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Ref<Door>> list;
+    EXPECT_EQ(r(c.from)->CalculateDoorDirections(r(c.from), r(c.to), nullptr, list), c.found) << c.from << " to " << c.to;
+    EXPECT_EQ(raw(list), c.list) << c.from << " to " << c.to;
+  }
+}
+
 TEST_F(Rooms, ClosestLinePointKeepsTheFirstOfEqualsAndNeverReturnsOneAThousandAway) {
   Room* a = room("RoomA");
   SceneObject* probe = world->createObject("Probe");

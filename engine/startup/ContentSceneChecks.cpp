@@ -1,0 +1,24 @@
+#include "engine/startup/ContentSceneChecks.h"
+
+#include <map>
+
+namespace qp {
+
+namespace {
+
+std::map<std::string, ContentSceneCheck>& checks() {
+  static std::map<std::string, ContentSceneCheck> all;
+  return all;
+}
+
+}  // namespace
+
+void setContentSceneCheck(const std::string& name, ContentSceneCheck check) { checks()[name] = std::move(check); }
+
+void runContentSceneChecks(const std::string& file, const std::vector<Ref<SceneObject>>& roots,
+                           std::vector<std::string>& warnings) {
+  for (const auto& [name, check] : checks())
+    if (check) check(file, roots, warnings);
+}
+
+}  // namespace qp

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/FileSteps.h"
+
 namespace qp {
 namespace {
 
@@ -43,6 +45,7 @@ struct ReadResult {
 
 ReadResult readWhole(const std::string& path) {
   ReadResult result;
+  announceFileStep("read", path);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
@@ -71,13 +74,16 @@ ReadResult readWhole(const std::string& path) {
 // Writes a fresh file and fsyncs it, so once this returns true the bytes are on
 // disk before any rename makes them visible under the real name.
 bool writeSynced(const std::string& path, const std::string& bytes, std::string& error) {
+  announceFileStep("remove", path);
   ::unlink(path.c_str());  // never write into an inode that another name may share
+  announceFileStep("create", path);
   int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) {
     const int err = errno;
     error = "cannot create " + path + ": " + errnoText(err);
     return false;
   }
+  announceFileStep("write", path);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -90,6 +96,7 @@ bool writeSynced(const std::string& path, const std::string& bytes, std::string&
     }
     done += static_cast<size_t>(n);
   }
+  announceFileStep("flush", path);
   if (::fsync(fd) != 0) {
     const int err = errno;
     error = "cannot flush " + path + ": " + errnoText(err);
@@ -113,6 +120,7 @@ bool syncDirectory(const std::string& dir, std::string& error) {
     error = "cannot open folder " + dir + ": " + errnoText(err);
     return false;
   }
+  announceFileStep("flush folder", dir);
   const int err = ::fsync(fd) == 0 ? 0 : errno;
   const bool ok = err == 0 || err == EINVAL;
   if (!ok) error = "cannot flush folder " + dir + ": " + errnoText(err);
@@ -135,7 +143,9 @@ bool moveAside(const std::string& file, std::string& newName, std::string& error
   const std::string base = file + ".damaged-" + timestampNow();
   for (int n = 1; n < 1000; ++n) {
     std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+    announceFileStep("link", candidate);
     if (::link(file.c_str(), candidate.c_str()) == 0) {
+      announceFileStep("remove", file);
       if (::unlink(file.c_str()) != 0) {
         error = errnoText(errno);
         return false;
@@ -284,7 +294,9 @@ FilePreferenceStore::Outcome FilePreferenceStore::tryLoad(const std::string& fil
 void FilePreferenceStore::load() {
   // Leftovers of an interrupted write. They were never renamed into place, so
   // <path> or <path>.bak still holds the last complete version.
+  announceFileStep("remove", path_ + ".tmp");
   ::unlink((path_ + ".tmp").c_str());
+  announceFileStep("remove", path_ + ".bak.tmp");
   ::unlink((path_ + ".bak.tmp").c_str());
 
   const std::string backup = path_ + ".bak";
@@ -319,7 +331,9 @@ void FilePreferenceStore::load() {
 bool FilePreferenceStore::refreshBackup(std::string& error) {
   const std::string backup = path_ + ".bak";
   const std::string backupTmp = backup + ".tmp";
+  announceFileStep("remove", backupTmp);
   ::unlink(backupTmp.c_str());
+  announceFileStep("link", backupTmp);
   if (::link(path_.c_str(), backupTmp.c_str()) != 0) {
     if (errno == ENOENT) return true;  // no current file yet: the backup stays as it is
     ReadResult current = readWhole(path_);
@@ -333,6 +347,7 @@ bool FilePreferenceStore::refreshBackup(std::string& error) {
       return false;
     }
   }
+  announceFileStep("rename", backup);
   if (::rename(backupTmp.c_str(), backup.c_str()) != 0) {
     const int err = errno;
     error = "cannot rename " + backupTmp + " to " + backup + ": " + errnoText(err);
@@ -341,6 +356,7 @@ bool FilePreferenceStore::refreshBackup(std::string& error) {
   }
   // rename() does nothing when both names are already links to the same file
   // (a crash right after an earlier backup step); drop the spare name.
+  announceFileStep("remove", backupTmp);
   ::unlink(backupTmp.c_str());
   return true;
 }
@@ -366,6 +382,7 @@ bool FilePreferenceStore::save() {
       ::unlink(tmp.c_str());
       return fail(path_ + ": " + error);
     }
+    announceFileStep("rename", path_);
     if (::rename(tmp.c_str(), path_.c_str()) != 0) {
       const int err = errno;
       error = "cannot rename " + tmp + " to " + path_ + ": " + errnoText(err);

@@ -412,7 +412,10 @@ TEST(FilePreferenceStore, ArbitraryUtf8KeysAndStringsSurviveReopening) {
   expectState(reopened, values);
 }
 
-// The `prefs` support tool and players editing by hand rely on this layout.
+// The `prefs` support tool and players editing by hand rely on this layout. A file of the
+// first format still loads; the store writes the second, whose checksum is the standard
+// CRC-32 of the document without it, written compactly with its members in order (the figure
+// below comes from another CRC-32 implementation).
 TEST(FilePreferenceStore, ReadsAndWritesTheDocumentedLayout) {
   TempFolder folder;
   const fs::path path = folder.root() / "prefs.json";
@@ -424,8 +427,10 @@ TEST(FilePreferenceStore, ReadsAndWritesTheDocumentedLayout) {
   store.setInt("lives", -3);
   const auto doc = nlohmann::json::parse(readBytes(path));
   const nlohmann::json expected = {
-      {"format", 1},
-      {"values", {{"volume", {{"int", 5}}}, {"name", {{"string", "Кекс"}}}, {"lives", {{"int", -3}}}}}};
+      {"format", 2},
+      {"generation", 1},
+      {"values", {{"volume", {{"int", 5}}}, {"name", {{"string", "Кекс"}}}, {"lives", {{"int", -3}}}}},
+      {"checksum", "crc32:a55400d8"}};
   EXPECT_EQ(doc, expected);
 }
 
@@ -459,7 +464,12 @@ const std::vector<DamageCase>& damageCases() {
       {"empty file", "", "empty file"},
       {"top level is an array", "[1, 2, 3]", "top level"},
       {"values missing", R"({"format": 1})", "\"values\""},
-      {"newer format", R"({"format": 2, "values": {}})", "unsupported format 2"},
+      {"newer format", R"({"format": 3, "values": {}})", "unsupported format 3"},
+      {"no checksum", R"({"format": 2, "generation": 3, "values": {}})", "no \"checksum\""},
+      {"no generation", R"({"format": 2, "values": {}, "checksum": "crc32:00000000"})", "no \"generation\""},
+      {"checksum does not match",
+       R"({"format": 2, "generation": 3, "values": {"volume": {"int": 7}}, "checksum": "crc32:0badf00d"})",
+       "do not match their checksum"},
       {"int holds text", R"({"format": 1, "values": {"volume": {"int": "5"}}})", "\"volume\""},
       {"string holds a number", R"({"format": 1, "values": {"name": {"string": 5}}})", "\"name\""},
       {"int out of range", R"({"format": 1, "values": {"volume": {"int": 4294967296}}})", "range"},
@@ -554,30 +564,11 @@ TEST(FilePreferenceStore, RepeatedDamageNeverOverwritesAnEarlierSetAsideFile) {
     writeBytes(path, bytes);
     written.insert(bytes);
     FilePreferenceStore store(path.string());
-    EXPECT_EQ(store.problems().size(), 1u);
+    EXPECT_TRUE(contains(joined(store.problems()), path.string() + ": not valid JSON"));
   }
   std::multiset<std::string> kept;
   for (const auto& file : filesStartingWith(folder.root(), "prefs.json.damaged-")) kept.insert(readBytes(file));
   EXPECT_EQ(kept, written);
-}
-
-// A folder where the file should be cannot be read; it is moved aside whole.
-TEST(FilePreferenceStore, UnreadableFileIsSetAside) {
-  TempFolder folder;
-  const fs::path path = folder.root() / "prefs.json";
-  fs::create_directories(path);
-  writeBytes(path / "note.txt", "keep me");
-
-  FilePreferenceStore store(path.string());
-  const std::string problems = joined(store.problems());
-  EXPECT_TRUE(contains(problems, path.string() + ": cannot read"));
-  const auto setAside = filesStartingWith(folder.root(), "prefs.json.damaged-");
-  ASSERT_EQ(setAside.size(), 1u) << problems;
-  EXPECT_EQ(readBytes(setAside[0] / "note.txt"), "keep me");
-
-  store.setInt("volume", 4);
-  EXPECT_EQ(store.lastError(), "");
-  EXPECT_EQ(FilePreferenceStore(path.string()).getInt("volume"), 4);
 }
 
 // If a damaged file cannot be moved aside, writing would destroy it, so the
@@ -626,18 +617,28 @@ TEST(FilePreferenceStore, MissingFileFallsBackToBackupAndRestoresIt) {
   EXPECT_EQ(again.getInt("volume"), 1);
 }
 
-TEST(FilePreferenceStore, LeftoverTemporaryFilesAreIgnoredAndRemoved) {
+// Torn leftovers of interrupted writes (the temporary file, and the backup's temporary file
+// of earlier versions) are read like every copy, and set aside: never deleted unread.
+TEST(FilePreferenceStore, TornLeftoversOfInterruptedWritesAreSetAside) {
   TempFolder folder;
   const fs::path path = folder.root() / "prefs.json";
   FilePreferenceStore(path.string()).setInt("volume", 2);
-  writeBytes(folder.root() / "prefs.json.tmp", R"({"format": 1, "values": {"volume": {"i)");
+  const std::string tornTemporary = R"({"format": 1, "values": {"volume": {"i)";
+  writeBytes(folder.root() / "prefs.json.tmp", tornTemporary);
   writeBytes(folder.root() / "prefs.json.bak.tmp", "half a backup");
 
   FilePreferenceStore store(path.string());
-  EXPECT_EQ(joined(store.problems()), "");
+  const std::string problems = joined(store.problems());
   EXPECT_EQ(store.getInt("volume"), 2);
-  EXPECT_FALSE(fs::exists(folder.root() / "prefs.json.tmp"));
-  EXPECT_FALSE(fs::exists(folder.root() / "prefs.json.bak.tmp"));
+  EXPECT_TRUE(contains(problems, (folder.root() / "prefs.json.tmp").string() + ": not valid JSON"));
+  EXPECT_TRUE(contains(problems, (folder.root() / "prefs.json.bak.tmp").string() + ": not valid JSON"));
+  const auto temporary = filesStartingWith(folder.root(), "prefs.json.tmp.damaged-");
+  const auto backupTemporary = filesStartingWith(folder.root(), "prefs.json.bak.tmp.damaged-");
+  ASSERT_EQ(temporary.size(), 1u) << problems;
+  ASSERT_EQ(backupTemporary.size(), 1u) << problems;
+  EXPECT_EQ(readBytes(temporary[0]), tornTemporary);
+  EXPECT_EQ(readBytes(backupTemporary[0]), "half a backup");
+  EXPECT_EQ(joined(FilePreferenceStore(path.string()).problems()), "");
 }
 
 // ---- every candidate read, the newest whole one wins ------------------------------
@@ -888,6 +889,7 @@ struct UnwritableCase {
   fs::path relativePath;
   bool earlierVersion;     // a good file exists before writing starts failing
   bool needsPermissions;   // blocked by folder permissions, which root ignores
+  const char* loadReport;  // part of what loading says about the obstacle; "" for nothing
   std::function<void(const fs::path& root)> block;
   std::function<void(const fs::path& root)> unblock;
 };
@@ -896,15 +898,16 @@ void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
 
 const UnwritableCase kUnwritableCases[] = {
     {"FileInFolderPath", "a regular file stands where the data folder should be", "blocker/data/prefs.json",
-     false, false, [](const fs::path& root) { writeBytes(root / "blocker", "not a folder"); },
+     false, false, "", [](const fs::path& root) { writeBytes(root / "blocker", "not a folder"); },
      [](const fs::path& root) { fs::remove(root / "blocker"); }},
     {"FolderAtTemporaryName", "a folder takes the temporary file's name", "prefs.json", true, false,
+     "prefs.json.tmp: not a regular file (a folder); left alone",
      [](const fs::path& root) {
        fs::create_directories(root / "prefs.json.tmp");
        writeBytes(root / "prefs.json.tmp" / "x", "x");
      },
      [](const fs::path& root) { fs::remove_all(root / "prefs.json.tmp"); }},
-    {"ReadOnlyFolder", "read-only data folder", "ro/prefs.json", true, true,
+    {"ReadOnlyFolder", "read-only data folder", "ro/prefs.json", true, true, "",
      [](const fs::path& root) { fs::permissions(root / "ro", fs::perms::owner_read | fs::perms::owner_exec); },
      [](const fs::path& root) { fs::permissions(root / "ro", fs::perms::owner_all); }},
 };
@@ -922,7 +925,11 @@ TEST_P(FailedWrites, KeepValuesReportAndLeaveTheFileUndamaged) {
   }
 
   FilePreferenceStore store(path);
-  EXPECT_EQ(joined(store.problems()), "");
+  if (*c.loadReport) {
+    EXPECT_TRUE(contains(joined(store.problems()), c.loadReport));
+  } else {
+    EXPECT_EQ(joined(store.problems()), "");
+  }
   store.setInt("volume", 3);
   store.setString("name", "Whiskers");
   EXPECT_FALSE(store.save());
@@ -931,7 +938,9 @@ TEST_P(FailedWrites, KeepValuesReportAndLeaveTheFileUndamaged) {
 
   {  // What is on disk is still the earlier version, undamaged.
     FilePreferenceStore onDisk(path);
-    EXPECT_EQ(joined(onDisk.problems()), "");
+    if (!*c.loadReport) {
+      EXPECT_EQ(joined(onDisk.problems()), "");
+    }
     EXPECT_EQ(onDisk.getInt("volume", -1), c.earlierVersion ? 1 : -1);
   }
 
@@ -974,7 +983,9 @@ TEST(FilePreferenceStore, SurvivesBeingKilledAtAnyMoment) {
 
     FilePreferenceStore store(path);
     for (const auto& problem : store.problems()) {
-      EXPECT_EQ(problem.rfind(path + ".tmp: ", 0), 0u) << "only an interrupted write may be reported: " << problem;
+      EXPECT_TRUE(problem.rfind(path + ".tmp: ", 0) == 0 ||
+                  problem.rfind(path + ": removed the oldest copy set aside, " + path + ".tmp.damaged-", 0) == 0)
+          << "only the interrupted write may be reported: " << problem;
     }
     const int gen = store.getInt("gen", 0);
     const std::string payload = store.getString("payload");

@@ -130,63 +130,72 @@ void FilePreferenceStore::load() {
   }
   if (winner) replaceValues(winner->decoded.values);
 
-  bool setAnyAside = false;
+  bool setAsideAs[2] = {false, false};  // something set aside as damaged, as an older copy
   for (Candidate& copy : copies) {
     if (!copy.damaged()) continue;
     std::string newName;
     if (setAside(copy.file, "damaged", newName, error)) {
       copy.report = copy.file + ": " + copy.decoded.problem + "; set aside as " + newName;
-      setAnyAside = true;
+      setAsideAs[0] = true;
     } else {
       copy.report = copy.file + ": " + copy.decoded.problem + "; could not set it aside (" + error + ")";
       blockSaving(copy.report + ", so nothing is saved to keep it from being overwritten");
     }
   }
 
-  // A whole temporary copy that lost to a newer one: removed when its bytes are kept under
-  // another name anyway, otherwise set aside.
-  for (Candidate* leftover : {&temporary, &backupTemporary}) {
-    if (!leftover->whole() || leftover == winner) continue;
-    const bool keptElsewhere = std::any_of(std::begin(copies), std::end(copies), [&](const Candidate& other) {
-      return &other != leftover && (other.place == Place::Main || other.place == Place::Backup) && other.whole() &&
-             other.read.bytes == leftover->read.bytes;
-    });
+  // The newest whole copy besides the winner becomes (or stays) the backup. Any other whole
+  // copy is removed when its bytes are kept under one of those two names, and set aside
+  // otherwise: no version found on disk is lost. When the backup is what is loaded, a new main
+  // file is saved from it, and it is the only whole copy that stays where it is.
+  const bool restoring = winner && (winner->place == Place::Backup || winner->place == Place::BackupTemporary);
+  Candidate* runnerUp = nullptr;
+  for (Candidate& copy : copies) {
+    if (!restoring && copy.whole() && &copy != winner && (!runnerUp || newer(copy, *runnerUp))) runnerUp = &copy;
+  }
+  for (Candidate& copy : copies) {
+    if (!copy.whole() || &copy == winner || &copy == runnerUp) continue;
+    const bool keptElsewhere =
+        copy.read.bytes == winner->read.bytes || (runnerUp && copy.read.bytes == runnerUp->read.bytes);
+    const std::string older = copy.file + ": an older whole copy than " + winner->file +
+                              (runnerUp ? " and " + runnerUp->file : std::string());
     std::string newName;
     if (keptElsewhere) {
-      if (!removeFile(leftover->file, error)) leftover->report = error;
-    } else if (setAside(leftover->file, "superseded", newName, error)) {
-      leftover->report = leftover->file + ": an older whole copy than " + winner->file +
-                         " (left by an interrupted save); set aside as " + newName;
-      setAnyAside = true;
+      if (!removeFile(copy.file, error)) copy.report = error;
+    } else if (setAside(copy.file, "superseded", newName, error)) {
+      copy.report = older + "; set aside as " + newName;
+      setAsideAs[1] = true;
     } else {
-      leftover->report = leftover->file + ": an older whole copy than " + winner->file +
-                         "; could not set it aside (" + error + ")";
-      blockSaving(leftover->report);
+      copy.report = older + "; could not set it aside (" + error + ")";
+      blockSaving(copy.report);
     }
   }
 
-  if (winner == &temporary) {
-    // A save stopped after its new file was complete: finish it as it would have finished.
-    temporary.report = temporary.file + ": a whole save (generation " + std::to_string(temporary.decoded.generation) +
-                       ") that was stopped before it took the place of " + main.file + "; loaded it";
-    if (saveBlocked_.empty()) {
-      const std::string dir = directoryOf(path_);
-      if ((!main.whole() || renameFile(main.file, backup.file, false, error)) &&
-          renameFile(temporary.file, main.file, false, error) && syncDirectory(dir, error)) {
-        temporary.report += " and finished that save";
-      } else {
-        temporary.report += "; could not finish that save (" + error + ")";
-      }
+  // Put the winner at the main file's name and the runner-up at the backup's. Each rename is
+  // a state the next start reads the same way.
+  if (winner && saveBlocked_.empty()) {
+    bool moved = true;
+    if (runnerUp && (runnerUp->place == Place::Temporary || runnerUp->place == Place::BackupTemporary)) {
+      moved = renameFile(runnerUp->file, backup.file, false, error);
+      if (moved) runnerUp->report = runnerUp->file + ": an older whole copy than " + winner->file + "; kept as the backup";
     }
-  } else if (winner == &backup || winner == &backupTemporary) {
+    if (winner == &temporary) {
+      moved = moved && (runnerUp != &main || renameFile(main.file, backup.file, false, error)) &&
+              renameFile(temporary.file, main.file, false, error);
+    } else if (winner == &backupTemporary) {
+      moved = moved && renameFile(backupTemporary.file, backup.file, false, error);
+    }
+    moved = moved && syncDirectory(directoryOf(path_), error);
+    if (!moved) problems_.push_back(path_ + ": could not put the copies back in place (" + error + ")");
+  }
+  if (winner == &temporary) {
+    temporary.report = temporary.file + ": a whole save (generation " + std::to_string(temporary.decoded.generation) +
+                       ") that was stopped before it took the place of " + main.file + "; loaded it" +
+                       (saveBlocked_.empty() ? " and finished that save" : "");
+  } else if (restoring) {
     loadedFromBackup_ = true;
     if (main.report.empty()) main.report = main.file + ": missing";
     main.report += winner == &backup ? "; loaded the backup " + backup.file
                                      : "; loaded " + backupTemporary.file + ", a backup left by an interrupted save";
-    if (winner == &backupTemporary && saveBlocked_.empty() &&
-        !renameFile(backupTemporary.file, backup.file, false, error)) {
-      main.report += " (" + error + ")";
-    }
     saveNow = true;  // put a good main file back so the next start is clean
   }
   for (const Candidate& copy : copies) {
@@ -196,11 +205,13 @@ void FilePreferenceStore::load() {
     problems_.push_back(main.file + ": no whole copy to load; starting from defaults");
   }
 
-  if (setAnyAside) {
-    const std::vector<std::string> setAsideNow = setAsideCopies(path_);
-    for (size_t i = kSetAsideKept; i < setAsideNow.size(); ++i) {
-      if (removeFile(setAsideNow[i], error)) {
-        problems_.push_back(path_ + ": removed the oldest copy set aside, " + setAsideNow[i] + " (the newest " +
+  // The copies set aside are bounded, the damaged and the older whole ones each on their own.
+  for (int kind = 0; kind < 2; ++kind) {
+    if (!setAsideAs[kind]) continue;
+    const std::vector<std::string> kept = setAsideCopies(path_, kind == 0 ? "damaged" : "superseded");
+    for (size_t i = kSetAsideKept; i < kept.size(); ++i) {
+      if (removeFile(kept[i], error)) {
+        problems_.push_back(path_ + ": removed the oldest copy set aside, " + kept[i] + " (the newest " +
                             std::to_string(kSetAsideKept) + " are kept)");
       } else {
         problems_.push_back(path_ + ": " + error);

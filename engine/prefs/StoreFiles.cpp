@@ -45,8 +45,6 @@ std::string timestampNow() {
   return text;
 }
 
-constexpr const char* kSetAsideLabels[] = {"damaged", "superseded"};
-
 // "20261224-213000" or "20261224-213000-7" after "<label>-": the time and the counter.
 bool parseStamp(const std::string& text, std::string& stamp, int& counter) {
   auto digits = [&](size_t from, size_t count) {
@@ -260,7 +258,7 @@ bool setAside(const std::string& file, const std::string& label, std::string& ne
   return false;
 }
 
-std::vector<std::string> setAsideCopies(const std::string& path) {
+std::vector<std::string> setAsideCopies(const std::string& path, const std::string& label) {
   namespace fs = std::filesystem;
   const std::string name = fs::path(path).filename().string();
   std::vector<std::tuple<std::string, int, std::string>> found;  // time, counter, path
@@ -269,15 +267,13 @@ std::vector<std::string> setAsideCopies(const std::string& path) {
        it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     for (const char* owner : {"", ".bak", ".tmp", ".bak.tmp"}) {
-      for (const char* label : kSetAsideLabels) {
-        const std::string prefix = name + owner + "." + label + "-";
-        std::string stamp;
-        int counter = 0;
-        struct stat st;
-        if (entry.rfind(prefix, 0) == 0 && parseStamp(entry.substr(prefix.size()), stamp, counter) &&
-            ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-          found.emplace_back(stamp, counter, it->path().string());
-        }
+      const std::string prefix = name + owner + "." + label + "-";
+      std::string stamp;
+      int counter = 0;
+      struct stat st;
+      if (entry.rfind(prefix, 0) == 0 && parseStamp(entry.substr(prefix.size()), stamp, counter) &&
+          ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        found.emplace_back(stamp, counter, it->path().string());
       }
     }
   }

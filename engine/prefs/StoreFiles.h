@@ -40,9 +40,9 @@ bool syncDirectory(const std::string& dir, std::string& error);
 // Renames `file` to <file>.<label>-YYYYMMDD-HHMMSS[-N], never replacing an existing file.
 bool setAside(const std::string& file, const std::string& label, std::string& newName, std::string& error);
 
-// The copies set aside for the store at `path` (of the main file, the backup or a temporary
-// file), newest first.
-std::vector<std::string> setAsideCopies(const std::string& path);
+// The copies set aside with `label` for the store at `path` (of the main file, the backup or a
+// temporary file), newest first.
+std::vector<std::string> setAsideCopies(const std::string& path, const std::string& label);
 
 std::string directoryOf(const std::string& path);
 

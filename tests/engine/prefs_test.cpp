@@ -244,24 +244,15 @@ std::optional<long long> generationIn(const std::string& bytes) {
 }
 
 // Checks a folder after a stop and the recovery that followed (`after`) against the folder as
-// the stop left it (`before`): every file cut short is still there byte for byte (set aside),
-// and every whole version is still there, except one older than the two the store keeps.
+// the stop left it (`before`): every copy of the store that was there, whole or cut short, is
+// still there byte for byte, under its own name, as the backup or set aside.
 void expectEveryCandidateKept(const FolderState& before, const FolderState& after) {
   std::set<std::string> contents;
-  std::vector<long long> keptGenerations;
-  for (const auto& [name, bytes] : after.files) {
-    contents.insert(bytes);
-    if (name == "prefs.json" || name == "prefs.json.bak") {
-      if (auto gen = generationIn(bytes)) keptGenerations.push_back(*gen);
-    }
-  }
+  for (const auto& [name, bytes] : after.files) contents.insert(bytes);
   for (const auto& [name, bytes] : before.files) {
-    if (contents.count(bytes)) continue;
     const auto gen = generationIn(bytes);
-    const bool olderThanBothKept =
-        gen && keptGenerations.size() == 2 && *gen < keptGenerations[0] && *gen < keptGenerations[1];
-    EXPECT_TRUE(olderThanBothKept) << name << " (" << (gen ? "generation " + std::to_string(*gen) : "cut short")
-                                   << ", " << bytes.size() << " bytes) is gone";
+    EXPECT_TRUE(contents.count(bytes)) << name << " (" << (gen ? "generation " + std::to_string(*gen) : "cut short")
+                                       << ", " << bytes.size() << " bytes) is gone";
   }
 }
 
@@ -982,10 +973,14 @@ TEST(FilePreferenceStore, SurvivesBeingKilledAtAnyMoment) {
     const int lastSaved = run.reported.back();
 
     FilePreferenceStore store(path);
+    // A kill cuts short at most the file being written: the main file and the backup are
+    // never found damaged, and nothing is left alone or lost.
     for (const auto& problem : store.problems()) {
-      EXPECT_TRUE(problem.rfind(path + ".tmp: ", 0) == 0 ||
-                  problem.rfind(path + ": removed the oldest copy set aside, " + path + ".tmp.damaged-", 0) == 0)
-          << "only the interrupted write may be reported: " << problem;
+      const bool bound = problem.rfind(path + ": removed the oldest copy set aside, ", 0) == 0;
+      EXPECT_TRUE(bound || problem.rfind(path + ": ", 0) != 0) << problem;
+      for (const char* never : {".bak: not", ".bak: damaged", "left alone", "defaults", "could not"}) {
+        EXPECT_FALSE(contains(problem, never)) << problem;
+      }
     }
     const int gen = store.getInt("gen", 0);
     const std::string payload = store.getString("payload");

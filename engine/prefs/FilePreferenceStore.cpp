@@ -150,7 +150,8 @@ void FilePreferenceStore::load() {
   const bool restoring = winner && (winner->place == Place::Backup || winner->place == Place::BackupTemporary);
   Candidate* runnerUp = nullptr;
   for (Candidate& copy : copies) {
-    if (!restoring && copy.whole() && &copy != winner && (!runnerUp || newer(copy, *runnerUp))) runnerUp = &copy;
+    const bool another = copy.whole() && &copy != winner && copy.read.bytes != winner->read.bytes;
+    if (!restoring && another && (!runnerUp || newer(copy, *runnerUp))) runnerUp = &copy;
   }
   for (Candidate& copy : copies) {
     if (!copy.whole() || &copy == winner || &copy == runnerUp) continue;

@@ -686,6 +686,8 @@ const std::vector<CandidateCase>& candidateCases() {
        [](V v) { return withChangedDigit(v.v2, 1002); }, 1003, {"prefs.json.bak"}},
       {"a temporary file older than the main file", [](V v) { return v.v3; }, [](V v) { return v.v2; },
        [](V v) { return v.v1; }, 1003, {}},
+      {"a temporary file that is a copy of the main file", [](V v) { return v.v3; }, [](V v) { return v.v3; },
+       [](V v) { return v.v2; }, 1003, {}},
   };
   return cases;
 }

@@ -10,7 +10,8 @@
 //
 // QP_PREFS_STOP_AT_STEP=K in the environment makes it end at once (_exit, no clean-up, as a
 // kill would) just before the store's K-th step on disk, counting from 1 and the reads of the
-// start-up included, after printing "stopped before step K: <step> <file>" on stderr.
+// start-up included. It prints "step N: <step> | <file>" on stderr for each step it takes
+// before that one, then "stopped before step K: <step> | <file>".
 //
 // The test includes this file with QP_PREFS_CRASH_CHILD_NO_MAIN defined to share payloadFor()
 // and the exit code, so both sides agree on what a generation looks like.
@@ -61,8 +62,12 @@ long g_stopAt = 0;
 long g_steps = 0;
 
 void stopAtRequestedStep(std::string_view step, const std::string& file) {
-  if (++g_steps != g_stopAt) return;
-  writeLine(STDERR_FILENO, "stopped before step " + std::to_string(g_steps) + ": " + std::string(step) + " " + file + "\n");
+  const std::string what = std::to_string(++g_steps) + ": " + std::string(step) + " | " + file + "\n";
+  if (g_steps != g_stopAt) {
+    writeLine(STDERR_FILENO, "step " + what);
+    return;
+  }
+  writeLine(STDERR_FILENO, "stopped before step " + what);
   ::_exit(qp::crashtest::kStoppedAtStep);
 }
 

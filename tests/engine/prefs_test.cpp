@@ -1000,12 +1000,51 @@ TEST(FilePreferenceStore, SurvivesBeingKilledAtAnyMoment) {
 
 // ---- stopped at each step --------------------------------------------------------
 
+// The files the child had created and not yet flushed when it stopped, from its step lines.
+std::set<std::string> unflushedFiles(const std::string& childErrors) {
+  std::set<std::string> unflushed;
+  std::istringstream lines(childErrors);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t colon = line.find(": "), bar = line.find(" | ");
+    if (line.rfind("step ", 0) != 0 || colon == std::string::npos || bar == std::string::npos) continue;
+    const std::string step = line.substr(colon + 2, bar - colon - 2), file = line.substr(bar + 3);
+    if (step == "create") unflushed.insert(file);
+    if (step == "flush") unflushed.erase(file);
+  }
+  return unflushed;
+}
+
+// The states a power cut at a stop may leave besides the stop's own: the data of a file not yet
+// flushed may be lost, so it may be empty, cut short or not there at all. Directory changes are
+// kept in their order (ext4, XFS, btrfs), and every rename comes after the flush of the file it
+// moves, so nothing else differs from a stop.
+std::vector<std::pair<std::string, fs::path>> powerCutStates(const fs::path& stopped, const std::string& childErrors) {
+  std::vector<std::pair<std::string, fs::path>> states = {{"stopped", stopped}};
+  for (const std::string& file : unflushedFiles(childErrors)) {
+    const fs::path name = fs::path(file).filename();
+    if (!fs::exists(stopped / name)) continue;
+    const std::string bytes = readBytes(stopped / name);
+    for (const char* cut : {"empty", "half", "missing"}) {
+      const fs::path state = stopped.string() + "-" + name.string() + "-" + cut;
+      copyFolder(stopped, state);
+      if (std::string(cut) == "missing") {
+        fs::remove(state / name);
+      } else {
+        writeBytes(state / name, std::string(cut) == "empty" ? "" : bytes.substr(0, bytes.size() / 2));
+      }
+      states.emplace_back("power cut, " + name.string() + " " + cut, state);
+    }
+  }
+  return states;
+}
+
 // Stops the child just before each step the store takes on disk, in turn: the reads of its
-// start-up, then every step of two saves (one generation: its payload, then its number). For
-// each state a stop leaves, the recovery at the next start is stopped at each of its own steps
-// in turn too, and after every stop and every finished recovery the store must hold a whole
-// generation no older than the last save that returned, the main file and the backup must be
-// two files, and no version of the store on disk may have gone missing.
+// start-up, then every step of two saves (one generation: its payload, then its number). Each
+// state a stop leaves, and each a power cut there may leave, is then started from, and that
+// recovery is stopped at each of its own steps in turn too. After every stop and every
+// finished recovery the store must hold a whole generation no older than the last save that
+// returned, the main file and the backup must be two files, and no copy of the store on disk
+// may have gone missing.
 TEST(FilePreferenceStore, SurvivesBeingStoppedBeforeEachStepOnDisk) {
   TempFolder folder;
   const fs::path start = folder.root() / "start";
@@ -1018,7 +1057,7 @@ TEST(FilePreferenceStore, SurvivesBeingStoppedBeforeEachStepOnDisk) {
   }
   ASSERT_TRUE(stateOf(start).sharedFiles.empty());
 
-  int saveStops = 0, recoveryStops = 0;
+  int saveStops = 0, powerCuts = 0, recoveryStops = 0;
   for (long step = 1;; ++step) {
     SCOPED_TRACE("saving, stopped before step " + std::to_string(step));
     const fs::path stopped = folder.root() / ("save-" + std::to_string(step));
@@ -1032,44 +1071,53 @@ TEST(FilePreferenceStore, SurvivesBeingStoppedBeforeEachStepOnDisk) {
     ASSERT_TRUE(run.exitedWith(crashtest::kStoppedAtStep)) << "status " << run.status << ": " << run.errors;
     ASSERT_LT(step, 200) << "the saves never end";
     ++saveStops;
-    SCOPED_TRACE(run.errors);
+    const size_t stopLine = run.errors.rfind("stopped before");
+    SCOPED_TRACE(stopLine == std::string::npos ? run.errors : run.errors.substr(stopLine));
     const int lastSaved = run.reported.empty() ? 2 : run.reported.back();
-    const FolderState afterStop = stateOf(stopped);
-    EXPECT_EQ(joined(afterStop.sharedFiles), "");
 
-    for (long recoveryStep = 1;; ++recoveryStep) {
-      SCOPED_TRACE("recovering, stopped before step " + std::to_string(recoveryStep));
-      const fs::path recovered = folder.root() / ("save-" + std::to_string(step) + "-" + std::to_string(recoveryStep));
-      copyFolder(stopped, recovered);
-      ChildOptions recovery;
-      recovery.generations = 0;
-      recovery.stopAtStep = recoveryStep;
-      const ChildRun second = runChild((recovered / "prefs.json").string(), recovery);
-      const bool finished = second.exitedWith(0);
-      ASSERT_TRUE(finished || second.exitedWith(crashtest::kStoppedAtStep)) << second.errors;
-      ASSERT_LT(recoveryStep, 200) << "the recovery never ends";
-      if (!finished) ++recoveryStops;
-      EXPECT_EQ(joined(stateOf(recovered).sharedFiles), "");
+    for (const auto& [stateName, state] : powerCutStates(stopped, run.errors)) {
+      SCOPED_TRACE(stateName);
+      if (state != stopped) ++powerCuts;
+      const FolderState left = stateOf(state);
+      EXPECT_EQ(joined(left.sharedFiles), "");
+      for (long recoveryStep = 1;; ++recoveryStep) {
+        SCOPED_TRACE("recovering, stopped before step " + std::to_string(recoveryStep));
+        const fs::path recovered = state.string() + "-recovered-" + std::to_string(recoveryStep);
+        copyFolder(state, recovered);
+        ChildOptions recovery;
+        recovery.generations = 0;
+        recovery.stopAtStep = recoveryStep;
+        const ChildRun second = runChild((recovered / "prefs.json").string(), recovery);
+        const bool finished = second.exitedWith(0);
+        ASSERT_TRUE(finished || second.exitedWith(crashtest::kStoppedAtStep)) << second.errors;
+        ASSERT_LT(recoveryStep, 200) << "the recovery never ends";
+        if (!finished) ++recoveryStops;
+        EXPECT_EQ(joined(stateOf(recovered).sharedFiles), "");
 
-      FilePreferenceStore store((recovered / "prefs.json").string());
-      const int gen = store.getInt("gen", 0);
-      const std::string payload = store.getString("payload");
-      EXPECT_GE(gen, lastSaved) << joined(store.problems());
-      EXPECT_TRUE(payload == crashtest::payloadFor(gen) || payload == crashtest::payloadFor(gen + 1))
-          << "gen " << gen << " with a payload of " << payload.size() << " bytes";
-      const FolderState afterRecovery = stateOf(recovered);
-      EXPECT_EQ(joined(afterRecovery.sharedFiles), "");
-      expectEveryCandidateKept(afterStop, afterRecovery);
-      // Once recovered, the next start is clean.
-      EXPECT_EQ(joined(FilePreferenceStore((recovered / "prefs.json").string()).problems()), "");
-      fs::remove_all(recovered);
-      if (finished) break;
+        FilePreferenceStore store((recovered / "prefs.json").string());
+        const int gen = store.getInt("gen", 0);
+        const std::string payload = store.getString("payload");
+        EXPECT_GE(gen, lastSaved) << joined(store.problems());
+        EXPECT_TRUE(payload == crashtest::payloadFor(gen) || payload == crashtest::payloadFor(gen + 1))
+            << "gen " << gen << " with a payload of " << payload.size() << " bytes";
+        const FolderState afterRecovery = stateOf(recovered);
+        EXPECT_EQ(joined(afterRecovery.sharedFiles), "");
+        expectEveryCandidateKept(left, afterRecovery);
+        // Once recovered, the next start is clean.
+        EXPECT_EQ(joined(FilePreferenceStore((recovered / "prefs.json").string()).problems()), "");
+        fs::remove_all(recovered);
+        if (finished) break;
+      }
+      if (state != stopped) fs::remove_all(state);
     }
     fs::remove_all(stopped);
     if (HasFatalFailure()) return;
   }
-  EXPECT_GT(saveStops, 8);  // a save is more than a handful of steps: the stops did happen
-  std::cout << "[          ] stopped " << saveStops << " saves and " << recoveryStops << " recoveries\n";
+  // A save is more than a handful of steps, and writes a file: the stops and cuts did happen.
+  EXPECT_GT(saveStops, 8);
+  EXPECT_GT(powerCuts, 0);
+  std::cout << "[          ] stopped " << saveStops << " saves (and cut the power at " << powerCuts
+            << " of them) and " << recoveryStops << " recoveries\n";
 }
 
 }  // namespace

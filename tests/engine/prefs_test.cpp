@@ -405,7 +405,7 @@ TEST(FilePreferenceStore, ArbitraryUtf8KeysAndStringsSurviveReopening) {
 
 // The `prefs` support tool and players editing by hand rely on this layout. A file of the
 // first format still loads; the store writes the second, whose checksum is the standard
-// CRC-32 of the document without it, written compactly with its members in order (the figure
+// CRC-32 of the document without it, written compactly, members sorted by name (the figure
 // below comes from another CRC-32 implementation).
 TEST(FilePreferenceStore, ReadsAndWritesTheDocumentedLayout) {
   TempFolder folder;

@@ -161,7 +161,7 @@ void FilePreferenceStore::load() {
                               (runnerUp ? " and " + runnerUp->file : std::string());
     std::string newName;
     if (keptElsewhere) {
-      if (!removeFile(copy.file, error)) copy.report = copy.file + ": a copy of " + winner->file + "; " + error;
+      if (!removeFile(copy.file, error)) copy.report = copy.file + ": a duplicate of a copy kept; " + error;
     } else if (setAside(copy.file, "superseded", newName, error)) {
       copy.report = older + "; set aside as " + newName;
       setAsideAs[1] = true;

@@ -7,11 +7,14 @@ QP_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
 )
+# What only the tests need: clang builds the fuzz targets (fuzz/, run by .ci/run).
+QP_TEST_PACKAGES=(clang)
 
+# Extra packages may be named as arguments (./test names QP_TEST_PACKAGES).
 qp_ensure_packages() {
   local missing=()
   local p
-  for p in "${QP_PACKAGES[@]}"; do
+  for p in "${QP_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi

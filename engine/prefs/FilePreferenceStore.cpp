@@ -1,243 +1,56 @@
 #include "engine/prefs/FilePreferenceStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <ctime>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
+#include "engine/prefs/StoreFiles.h"
+#include "engine/prefs/StoreFormat.h"
 
 namespace qp {
 namespace {
 
-using json = nlohmann::json;
-using Values = MemoryPreferenceStore::Values;
+// The names a copy of the store can have, in the order that breaks a tie between two copies
+// of one generation.
+enum class Place { Main, Temporary, Backup, BackupTemporary };
 
-constexpr int kFormat = 1;
+struct Candidate {
+  Place place;
+  std::string file;
+  StoreFileRead read;
+  DecodedStore decoded;
+  std::string report;  // what problems() says of this file, if anything
 
-std::string errnoText(int err) {
-  return std::error_code(err, std::generic_category()).message();
-}
-
-std::string directoryOf(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  return dir.empty() ? "." : dir;
-}
-
-// ---- file primitives -------------------------------------------------------
-
-enum class ReadStatus { Ok, Missing, Failed };
-
-struct ReadResult {
-  ReadStatus status = ReadStatus::Failed;
-  std::string bytes;
-  std::string error;
+  bool whole() const { return read.status == StoreFileRead::Status::Ok && decoded.problem.empty(); }
+  bool damaged() const { return read.status == StoreFileRead::Status::Ok && !decoded.problem.empty(); }
+  bool unreadable() const {
+    return read.status != StoreFileRead::Status::Ok && read.status != StoreFileRead::Status::Missing;
+  }
+  bool present() const { return read.status != StoreFileRead::Status::Missing; }
+  void forget() {
+    read = {};
+    read.status = StoreFileRead::Status::Missing;
+    decoded = {};
+  }
 };
 
-ReadResult readWhole(const std::string& path) {
-  ReadResult result;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    // ENOTDIR: some folder on the way is a file, so this file cannot exist either.
-    result.status = err == ENOENT || err == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
-    result.error = "cannot open: " + errnoText(err);
-    return result;
-  }
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      result.bytes.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      result.status = ReadStatus::Ok;
-      break;
-    } else if (const int err = errno; err != EINTR) {
-      result.error = "cannot read: " + errnoText(err);
-      break;
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
-// Writes a fresh file and fsyncs it, so once this returns true the bytes are on
-// disk before any rename makes them visible under the real name.
-bool writeSynced(const std::string& path, const std::string& bytes, std::string& error) {
-  ::unlink(path.c_str());  // never write into an inode that another name may share
-  int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int err = errno;
-    error = "cannot create " + path + ": " + errnoText(err);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      const int err = errno;
-      if (err == EINTR) continue;
-      error = "cannot write " + path + ": " + errnoText(err);
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    error = "cannot flush " + path + ": " + errnoText(err);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    error = "cannot close " + path + ": " + errnoText(err);
-    return false;
-  }
-  return true;
-}
-
-// Makes renames inside the folder durable. Some filesystems refuse fsync on a
-// folder (EINVAL); they have nothing better to offer, so that is not a failure.
-bool syncDirectory(const std::string& dir, std::string& error) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    error = "cannot open folder " + dir + ": " + errnoText(err);
-    return false;
-  }
-  const int err = ::fsync(fd) == 0 ? 0 : errno;
-  const bool ok = err == 0 || err == EINVAL;
-  if (!ok) error = "cannot flush folder " + dir + ": " + errnoText(err);
-  ::close(fd);
-  return ok;
-}
-
-std::string timestampNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// Renames a damaged file to <file>.damaged-<time>[-N] without ever replacing
-// an existing file: link() fails with EEXIST instead of clobbering.
-bool moveAside(const std::string& file, std::string& newName, std::string& error) {
-  const std::string base = file + ".damaged-" + timestampNow();
-  for (int n = 1; n < 1000; ++n) {
-    std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-    if (::link(file.c_str(), candidate.c_str()) == 0) {
-      if (::unlink(file.c_str()) != 0) {
-        error = errnoText(errno);
-        return false;
-      }
-      newName = candidate;
-      return true;
-    }
-    if (errno == EEXIST) continue;
-    // No hard links on this filesystem: rename, after checking the name is free.
-    struct stat st;
-    if (::lstat(candidate.c_str(), &st) == 0) continue;
-    if (::rename(file.c_str(), candidate.c_str()) == 0) {
-      newName = candidate;
-      return true;
-    }
-    error = errnoText(errno);
-    return false;
-  }
-  error = "too many set-aside files named " + base;
-  return false;
-}
-
-// ---- format ----------------------------------------------------------------
-
-std::string encode(const Values& values) {
-  json entries = json::object();
-  for (const auto& [key, value] : values) {
-    if (const int* number = std::get_if<int>(&value)) {
-      entries[key] = json::object({{"int", *number}});
-    } else {
-      entries[key] = json::object({{"string", std::get<std::string>(value)}});
-    }
-  }
-  json doc = json::object({{"format", kFormat}, {"values", std::move(entries)}});
-  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-}
-
-std::string quoted(const std::string& key) {
-  return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-bool toInt(const json& number, int& out) {
-  if (number.is_number_unsigned()) {
-    std::uint64_t value = number.get<std::uint64_t>();
-    if (value > static_cast<std::uint64_t>(INT_MAX)) return false;
-    out = static_cast<int>(value);
-    return true;
-  }
-  if (number.is_number_integer()) {
-    std::int64_t value = number.get<std::int64_t>();
-    if (value < INT_MIN || value > INT_MAX) return false;
-    out = static_cast<int>(value);
-    return true;
-  }
-  return false;
-}
-
-// Returns an empty string and fills `out` when `bytes` is a good preferences
-// file; otherwise returns what is wrong with it.
-std::string decode(const std::string& bytes, Values& out) {
-  if (bytes.empty()) return "empty file";
-  json doc;
-  try {
-    doc = json::parse(bytes);
-  } catch (const json::parse_error& e) {
-    return "not valid JSON at byte " + std::to_string(e.byte);
-  } catch (const json::exception&) {
-    return "not valid JSON";
-  }
-  if (!doc.is_object()) return "not a preferences file (top level is not an object)";
-  auto format = doc.find("format");
-  if (format == doc.end() || !format->is_number_integer()) return "no \"format\" number";
-  if (*format != kFormat) return "unsupported format " + format->dump();
-  auto values = doc.find("values");
-  if (values == doc.end() || !values->is_object()) return "\"values\" is missing or not an object";
-
-  for (const auto& [key, entry] : values->items()) {
-    const std::string wrongShape =
-        "value of " + quoted(key) + " is not {\"int\": number} or {\"string\": text}";
-    if (!entry.is_object() || entry.size() != 1) return wrongShape;
-    if (auto number = entry.find("int"); number != entry.end()) {
-      int value = 0;
-      if (!toInt(*number, value)) return "int value of " + quoted(key) + " is not a whole number in int range";
-      out.insert_or_assign(key, value);
-    } else if (auto text = entry.find("string"); text != entry.end() && text->is_string()) {
-      out.insert_or_assign(key, text->get<std::string>());
-    } else {
-      return wrongShape;
-    }
-  }
-  return {};
+bool newer(const Candidate& a, const Candidate& b) {
+  if (a.decoded.generation != b.decoded.generation) return a.decoded.generation > b.decoded.generation;
+  return a.place < b.place;
 }
 
 }  // namespace
-
-// ---- store -----------------------------------------------------------------
 
 FilePreferenceStore::FilePreferenceStore(std::string path) : path_(std::move(path)) {
   try {
     load();
   } catch (const std::exception& e) {
-    problems_.push_back(path_ + ": loading stopped: " + e.what());
+    const std::string report = path_ + ": loading stopped: " + e.what() +
+                               "; the files are left as they are, and nothing is saved this run so that they are "
+                               "not written over";
+    problems_.push_back(report);
+    blockSaving(report);
   }
 }
 
@@ -261,97 +74,162 @@ void FilePreferenceStore::deleteAll() {
   save();
 }
 
-FilePreferenceStore::Outcome FilePreferenceStore::tryLoad(const std::string& file, std::string& report) {
-  ReadResult read = readWhole(file);
-  if (read.status == ReadStatus::Missing) return Outcome::Missing;
-  std::string reason = read.error;
-  Values loaded;
-  if (read.status == ReadStatus::Ok) reason = decode(read.bytes, loaded);
-  if (reason.empty()) {
-    replaceValues(std::move(loaded));
-    return Outcome::Loaded;
-  }
-  std::string newName, error;
-  if (moveAside(file, newName, error)) {
-    report = file + ": " + reason + "; set aside as " + newName;
-  } else {
-    report = file + ": " + reason + "; could not set it aside (" + error + ")";
-    saveBlocked_ = report + ", so nothing is saved to keep it from being overwritten";
-  }
-  return Outcome::Damaged;
-}
-
+// Reads every copy, takes the newest whole one and brings the folder back to a main file and
+// a backup. Each step on disk leaves a state from which the next start does the same again,
+// so a stop anywhere in here loses nothing either.
 void FilePreferenceStore::load() {
-  // Leftovers of an interrupted write. They were never renamed into place, so
-  // <path> or <path>.bak still holds the last complete version.
-  ::unlink((path_ + ".tmp").c_str());
-  ::unlink((path_ + ".bak.tmp").c_str());
-
-  const std::string backup = path_ + ".bak";
-  std::string mainReport, backupReport;
-  Outcome primary = tryLoad(path_, mainReport);
-  if (primary == Outcome::Loaded) return;
-  Outcome second = tryLoad(backup, backupReport);
-  if (primary == Outcome::Missing && second == Outcome::Missing) return;  // first run
-  if (primary == Outcome::Missing) mainReport = path_ + ": missing";
-
-  switch (second) {
-    case Outcome::Loaded:
-      problems_.push_back(mainReport + "; loaded the backup " + backup);
-      loadedFromBackup_ = true;
-      save();  // put a good <path> back so the next start is clean
-      break;
-    case Outcome::Missing:
-      problems_.push_back(mainReport + "; no backup, starting from defaults");
-      break;
-    case Outcome::Damaged:
-      if (primary == Outcome::Damaged) problems_.push_back(mainReport);
-      problems_.push_back(backupReport + "; starting from defaults");
-      break;
+  Candidate copies[] = {{Place::Main, path_, {}, {}, {}},
+                        {Place::Temporary, path_ + ".tmp", {}, {}, {}},
+                        {Place::Backup, path_ + ".bak", {}, {}, {}},
+                        {Place::BackupTemporary, path_ + ".bak.tmp", {}, {}, {}}};
+  Candidate& main = copies[0];
+  Candidate& temporary = copies[1];
+  Candidate& backup = copies[2];
+  Candidate& backupTemporary = copies[3];
+  for (Candidate& copy : copies) {
+    copy.read = readStoreFile(copy.file);
+    if (copy.read.status == StoreFileRead::Status::Ok) copy.decoded = decodeStore(copy.read.bytes);
   }
-}
+  bool saveNow = false;
+  std::string error;
 
-// Makes <path>.bak a copy of the current <path>, which is the last version we
-// wrote in full. The new backup is prepared as <path>.bak.tmp and renamed over
-// <path>.bak, so the backup is always either the previous one or complete.
-// A hard link costs nothing and shares data that was fsynced when written;
-// filesystems without hard links get a synced copy instead.
-bool FilePreferenceStore::refreshBackup(std::string& error) {
-  const std::string backup = path_ + ".bak";
-  const std::string backupTmp = backup + ".tmp";
-  ::unlink(backupTmp.c_str());
-  if (::link(path_.c_str(), backupTmp.c_str()) != 0) {
-    if (errno == ENOENT) return true;  // no current file yet: the backup stays as it is
-    ReadResult current = readWhole(path_);
-    if (current.status == ReadStatus::Missing) return true;
-    if (current.status == ReadStatus::Failed) {
-      error = "cannot back up " + path_ + ": " + current.error;
-      return false;
-    }
-    if (!writeSynced(backupTmp, current.bytes, error)) {
-      ::unlink(backupTmp.c_str());
-      return false;
+  // An earlier version of the store, stopped between the renames of a save, left the backup as
+  // a second name of the main file; one damaged write would then have destroyed both.
+  if (main.read.status == StoreFileRead::Status::Ok && backup.read.status == StoreFileRead::Status::Ok &&
+      main.read.device == backup.read.device && main.read.inode == backup.read.inode) {
+    if (removeFile(backup.file, error)) {
+      problems_.push_back(backup.file + ": was a second name of " + main.file +
+                          " (left by an interrupted save); that name is removed" +
+                          (main.whole() ? " and a backup of its own is made" : ""));
+      backup.forget();
+      saveNow = main.whole();
+    } else {
+      problems_.push_back(backup.file + ": is a second name of " + main.file + "; " + error);
     }
   }
-  if (::rename(backupTmp.c_str(), backup.c_str()) != 0) {
-    const int err = errno;
-    error = "cannot rename " + backupTmp + " to " + backup + ": " + errnoText(err);
-    ::unlink(backupTmp.c_str());
-    return false;
+
+  // What cannot be read is left exactly as it is. A save would replace the main file, the
+  // backup and a regular temporary file, so while one of them is unreadable nothing is saved.
+  for (Candidate& copy : copies) {
+    if (!copy.unreadable()) continue;
+    const bool saveReplacesIt =
+        copy.place == Place::Main || copy.place == Place::Backup ||
+        (copy.place == Place::Temporary && copy.read.status != StoreFileRead::Status::NotRegular);
+    copy.report = copy.file + ": " + copy.read.error + "; left alone";
+    if (saveReplacesIt) {
+      copy.report += ", and nothing is saved this run so that it is not written over";
+      blockSaving(copy.report);
+    }
   }
-  // rename() does nothing when both names are already links to the same file
-  // (a crash right after an earlier backup step); drop the spare name.
-  ::unlink(backupTmp.c_str());
-  return true;
+
+  Candidate* winner = nullptr;
+  for (Candidate& copy : copies) {
+    if (!copy.whole()) continue;
+    generation_ = std::max(generation_, copy.decoded.generation);
+    if (!winner || newer(copy, *winner)) winner = &copy;
+  }
+  if (winner) replaceValues(winner->decoded.values);
+
+  bool setAsideAs[2] = {false, false};  // something set aside as damaged, as an older copy
+  for (Candidate& copy : copies) {
+    if (!copy.damaged()) continue;
+    std::string newName;
+    if (setAside(copy.file, "damaged", newName, error)) {
+      copy.report = copy.file + ": " + copy.decoded.problem + "; set aside as " + newName;
+      setAsideAs[0] = true;
+    } else {
+      copy.report = copy.file + ": " + copy.decoded.problem + "; could not set it aside (" + error + ")";
+      blockSaving(copy.report + ", so nothing is saved to keep it from being overwritten");
+    }
+  }
+
+  // The newest whole copy besides the winner becomes (or stays) the backup. Any other whole
+  // copy is removed when its bytes are kept under one of those two names, and set aside
+  // otherwise: no version found on disk is lost. When the backup is what is loaded, a new main
+  // file is saved from it, and it is the only whole copy that stays where it is.
+  const bool restoring = winner && (winner->place == Place::Backup || winner->place == Place::BackupTemporary);
+  Candidate* runnerUp = nullptr;
+  for (Candidate& copy : copies) {
+    const bool another = copy.whole() && &copy != winner && copy.read.bytes != winner->read.bytes;
+    if (!restoring && another && (!runnerUp || newer(copy, *runnerUp))) runnerUp = &copy;
+  }
+  for (Candidate& copy : copies) {
+    if (!copy.whole() || &copy == winner || &copy == runnerUp) continue;
+    const bool keptElsewhere =
+        copy.read.bytes == winner->read.bytes || (runnerUp && copy.read.bytes == runnerUp->read.bytes);
+    const std::string older = copy.file + ": an older whole copy than " + winner->file +
+                              (runnerUp ? " and " + runnerUp->file : std::string());
+    std::string newName;
+    if (keptElsewhere) {
+      if (!removeFile(copy.file, error)) copy.report = copy.file + ": a duplicate of a copy kept; " + error;
+    } else if (setAside(copy.file, "superseded", newName, error)) {
+      copy.report = older + "; set aside as " + newName;
+      setAsideAs[1] = true;
+    } else {
+      copy.report = older + "; could not set it aside (" + error + ")";
+      blockSaving(copy.report);
+    }
+  }
+
+  // Put the winner at the main file's name and the runner-up at the backup's. Each rename is
+  // a state the next start reads the same way.
+  if (winner && saveBlocked_.empty()) {
+    bool moved = true;
+    if (runnerUp && (runnerUp->place == Place::Temporary || runnerUp->place == Place::BackupTemporary)) {
+      moved = renameFile(runnerUp->file, backup.file, false, error);
+      if (moved) runnerUp->report = runnerUp->file + ": an older whole copy than " + winner->file + "; kept as the backup";
+    }
+    if (winner == &temporary) {
+      moved = moved && (runnerUp != &main || renameFile(main.file, backup.file, false, error)) &&
+              renameFile(temporary.file, main.file, false, error);
+    } else if (winner == &backupTemporary) {
+      moved = moved && renameFile(backupTemporary.file, backup.file, false, error);
+    }
+    moved = moved && syncDirectory(directoryOf(path_), error);
+    if (!moved) problems_.push_back(path_ + ": could not put the copies back in place (" + error + ")");
+  }
+  if (winner == &temporary) {
+    temporary.report = temporary.file + ": a whole save (generation " + std::to_string(temporary.decoded.generation) +
+                       ") that was stopped before it took the place of " + main.file + "; loaded it" +
+                       (saveBlocked_.empty() ? " and finished that save" : "");
+  } else if (restoring) {
+    loadedFromBackup_ = true;
+    if (main.report.empty()) main.report = main.file + ": missing";
+    main.report += winner == &backup ? "; loaded the backup " + backup.file
+                                     : "; loaded " + backupTemporary.file + ", a backup left by an interrupted save";
+    saveNow = true;  // put a good main file back so the next start is clean
+  }
+  for (const Candidate& copy : copies) {
+    if (!copy.report.empty()) problems_.push_back(copy.report);
+  }
+  if (!winner && std::any_of(std::begin(copies), std::end(copies), [](const Candidate& c) { return c.present(); })) {
+    problems_.push_back(main.file + ": no whole copy to load; starting from defaults");
+  }
+
+  // The copies set aside are bounded, the damaged and the older whole ones each on their own.
+  for (int kind = 0; kind < 2; ++kind) {
+    if (!setAsideAs[kind]) continue;
+    const std::vector<std::string> kept = setAsideCopies(path_, kind == 0 ? "damaged" : "superseded");
+    for (size_t i = kSetAsideKept; i < kept.size(); ++i) {
+      if (removeFile(kept[i], error)) {
+        problems_.push_back(path_ + ": removed the oldest copy set aside, " + kept[i] + " (the newest " +
+                            std::to_string(kSetAsideKept) + " are kept)");
+      } else {
+        problems_.push_back(path_ + ": " + error);
+      }
+    }
+  }
+  if (saveNow && saveBlocked_.empty()) save();
 }
 
-// The write sequence, and why it never leaves a moment without a good copy:
-//   1. write <path>.tmp in full and fsync it; <path> is untouched meanwhile.
-//   2. refresh <path>.bak from <path> (see refreshBackup); <path> stays in place.
-//   3. rename <path>.tmp over <path>: atomic, so <path> is old or new, never torn.
-//   4. fsync the folder so the renames survive a power cut.
-// Renaming <path> to <path>.bak instead of linking would leave an instant with
-// no <path> at all; here <path> exists throughout once it was first written.
+// The write sequence, and why a stop at any point leaves a whole copy of the old or the new
+// values under a name the next start reads:
+//   1. write <path>.tmp in full and flush it; <path> and <path>.bak are untouched meanwhile.
+//   2. rename <path> to <path>.bak: the previous version becomes the backup, a file of its own.
+//   3. rename <path>.tmp to <path>.
+//   4. flush the folder so the renames survive a power cut.
+// Between 2 and 3 there is no <path>; the next start finds the whole <path>.tmp, newer by its
+// generation, and finishes the save.
 bool FilePreferenceStore::save() {
   if (!saveBlocked_.empty()) return fail(saveBlocked_);
   try {
@@ -361,23 +239,22 @@ bool FilePreferenceStore::save() {
     std::filesystem::create_directories(dir, ec);
     if (ec) return fail(path_ + ": cannot create folder " + dir + ": " + ec.message());
 
+    ++generation_;  // never written twice, even when this save fails half way
     std::string error;
-    if (!writeSynced(tmp, encode(values()), error) || !refreshBackup(error)) {
-      ::unlink(tmp.c_str());
+    if (!writeSynced(tmp, encodeStore(values(), generation_), error) ||
+        !renameFile(path_, path_ + ".bak", true, error) || !renameFile(tmp, path_, false, error) ||
+        !syncDirectory(dir, error)) {
       return fail(path_ + ": " + error);
     }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-      const int err = errno;
-      error = "cannot rename " + tmp + " to " + path_ + ": " + errnoText(err);
-      ::unlink(tmp.c_str());
-      return fail(path_ + ": " + error);
-    }
-    if (!syncDirectory(dir, error)) return fail(path_ + ": " + error);
   } catch (const std::exception& e) {
     return fail(path_ + ": save stopped: " + e.what());
   }
   lastError_.clear();
   return true;
+}
+
+void FilePreferenceStore::blockSaving(const std::string& why) {
+  if (saveBlocked_.empty()) saveBlocked_ = why;
 }
 
 bool FilePreferenceStore::fail(std::string error) {

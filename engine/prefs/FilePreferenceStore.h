@@ -7,28 +7,34 @@
 
 namespace qp {
 
-// Preferences kept in one JSON file, e.g. <data dir>/prefs.json:
-//
-//   {"format": 1,
-//    "values": {"volume": {"int": 5}, "lastLevel": {"string": "attic"}}}
+// Preferences kept in one JSON file, e.g. <data dir>/prefs.json, in the layout described in
+// StoreFormat.h: the values, a count of the saves ("generation") and a checksum.
 //
 // Keys and strings are UTF-8; JSON escapes quotes, control characters and NUL.
 // Invalid UTF-8 cannot be stored in JSON and is written as U+FFFD rather than
 // failing every later save.
 //
 // Every mutation is written through at once: the game changes preferences
-// rarely and must never lose one. Writes are atomic and keep one backup,
-// <path>.bak. A failed write keeps the values in memory, makes save() return
-// false and describes the failure in lastError(); the next mutation or save()
-// tries again. Nothing here throws.
+// rarely and must never lose one. A save writes <path>.tmp in full and flushes
+// it, renames <path> to <path>.bak (the previous version, a file of its own)
+// and <path>.tmp to <path>. A failed write keeps the values in memory, makes
+// save() return false and describes the failure in lastError(); the next
+// mutation or save() tries again. Nothing here throws.
 //
-// Loading never silently loses data: a damaged file is renamed aside to
-// <path>.damaged-YYYYMMDD-HHMMSS[-N] and never deleted or overwritten, and the
-// backup is used in its place when it is good. problems() says what happened.
+// Loading reads every copy there may be (<path>, <path>.tmp left by a save that
+// was stopped, <path>.bak) and takes the newest whole one, finishing the stopped
+// save. A damaged copy is renamed aside to <file>.damaged-YYYYMMDD-HHMMSS[-N],
+// never deleted unread; the newest few copies set aside are kept. A copy that
+// cannot be read at all (not a regular file, too large, an error) is left alone,
+// and then nothing is saved during this run, so it is never written over.
+// problems() says what happened.
 //
 // One store per file: two processes writing the same file are not supported.
 class FilePreferenceStore : public MemoryPreferenceStore {
 public:
+  // How many copies set aside are kept; older ones are removed, and the report says so.
+  static constexpr int kSetAsideKept = 5;
+
   explicit FilePreferenceStore(std::string path);
   FilePreferenceStore(const FilePreferenceStore&) = delete;
   FilePreferenceStore& operator=(const FilePreferenceStore&) = delete;
@@ -48,18 +54,17 @@ public:
   bool loadedFromBackup() const { return loadedFromBackup_; }
 
 private:
-  enum class Outcome { Loaded, Missing, Damaged };
-
   void load();
-  Outcome tryLoad(const std::string& file, std::string& report);
-  bool refreshBackup(std::string& error);
+  void blockSaving(const std::string& why);
   bool fail(std::string error);
 
   std::string path_;
   std::vector<std::string> problems_;
   std::string lastError_;
-  // Set when a damaged <path> could not be moved aside: writing would destroy it.
+  // Set when writing could destroy something that could not be read or set aside.
   std::string saveBlocked_;
+  // The highest generation found on disk or written; each save writes the next one.
+  long long generation_ = 0;
   bool loadedFromBackup_ = false;
 };
 

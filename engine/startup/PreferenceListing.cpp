@@ -2,9 +2,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +50,10 @@ struct ScratchFolder {
 // and say that nothing was done to them.
 std::string aboutRealFiles(std::string problem, const std::string& scratch, const std::string& real) {
   for (std::size_t at; (at = problem.find(scratch)) != std::string::npos;) problem.replace(at, scratch.size(), real);
+  const std::string finished = " and finished that save";
+  if (std::size_t at = problem.find(finished); at != std::string::npos) {
+    problem.replace(at, finished.size(), " (the game finishes that save when it next starts)");
+  }
   const std::string setAside = "; set aside as ";
   if (std::size_t at = problem.find(setAside); at != std::string::npos) {
     std::size_t end = problem.find(';', at + setAside.size());
@@ -69,10 +75,11 @@ std::string preferenceLine(const std::string& key, const MemoryPreferenceStore::
 
 int listPreferencesCommand(const std::string& dataDir, std::ostream& out, std::ostream& err) {
   const fs::path file = prefsFileIn(dataDir);
-  const fs::path backup = file.string() + ".bak";
+  // Every name a copy of the store can have; the store reads them all.
+  std::vector<fs::path> names;
+  for (const char* suffix : {"", ".tmp", ".bak", ".bak.tmp"}) names.push_back(file.string() + suffix);
   std::error_code ec;
-  const bool hasFile = fs::exists(file, ec), hasBackup = fs::exists(backup, ec);
-  if (!hasFile && !hasBackup) {
+  if (std::none_of(names.begin(), names.end(), [&](const fs::path& name) { return fs::exists(fs::symlink_status(name, ec)); })) {
     err << programName() << ": no preferences are stored in " << dataDir << " (no " << file.filename().string() << ")\n";
     return kExitOk;
   }
@@ -82,12 +89,16 @@ int listPreferencesCommand(const std::string& dataDir, std::ostream& out, std::o
     err << programName() << ": prefs: cannot make a scratch folder to read a copy of the preferences in\n";
     return kExitFailed;
   }
+  // The scratch folder holds links to the real files: the store reads through them, and
+  // whatever it renames or removes while it recovers is a link of the scratch folder. It
+  // never writes through a link, and never opens what is not a regular file (a FIFO, a device).
   const fs::path copy = scratch.path / file.filename();
-  for (const auto& [from, to] : {std::pair{file, copy}, std::pair{backup, fs::path(copy.string() + ".bak")}}) {
-    if (!fs::exists(from, ec)) continue;
-    fs::copy_file(from, to, ec);
+  for (const fs::path& name : names) {
+    if (!fs::exists(fs::symlink_status(name, ec))) continue;
+    const fs::path link = copy.string() + name.string().substr(file.string().size());
+    fs::create_symlink(fs::absolute(name, ec), link, ec);
     if (ec) {
-      err << programName() << ": prefs: cannot read " << from.string() << ": " << ec.message() << '\n';
+      err << programName() << ": prefs: cannot read " << name.string() << ": " << ec.message() << '\n';
       return kExitFailed;
     }
   }

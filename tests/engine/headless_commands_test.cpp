@@ -1,5 +1,7 @@
 // The game started without a window (the same start the window uses), the headless run, and
 // the `prefs` support tool that must never change what it looks at.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -221,7 +223,7 @@ TEST_F(PreferenceListingTest, ADamagedSaveIsShownAsTheGameWouldLoadItAndLeftAsIt
     store.setInt("coins", 12);
   }
   write(dir / "prefs.json", "{\"format\": 1, \"values\": {\"volume\": ");  // torn
-  write(dir / "prefs.json.tmp", "leftover of an interrupted write");    // the store would delete it
+  write(dir / "prefs.json.tmp", "leftover of an interrupted write");    // the store would set it aside
   const auto before = snapshot(dir);
 
   std::ostringstream out, err;
@@ -233,6 +235,38 @@ TEST_F(PreferenceListingTest, ADamagedSaveIsShownAsTheGameWouldLoadItAndLeftAsIt
   EXPECT_THAT(err.str(), HasSubstr("loaded the backup " + (dir / "prefs.json.bak").string()));
   EXPECT_THAT(err.str(), Not(HasSubstr(programName() + "-prefs-"))) << "the scratch copy is never named";
   EXPECT_EQ(snapshot(dir), before);
+}
+
+// The listing reads every copy the game reads: a whole save that was stopped before its last
+// rename is what the game loads, and is shown.
+TEST_F(PreferenceListingTest, AStoppedSaveIsShownAsTheGameWouldFinishIt) {
+  const fs::path newer = dir / "newer";
+  {
+    FilePreferenceStore store((dir / "prefs.json").string());
+    store.setInt("volume", 5);
+    FilePreferenceStore later((newer / "prefs.json").string());
+    for (int volume : {1, 2, 3}) later.setInt("volume", volume);  // three saves: a later generation
+  }
+  fs::copy_file(newer / "prefs.json", dir / "prefs.json.tmp");
+  fs::remove_all(newer);
+  const auto before = snapshot(dir);
+
+  std::ostringstream out, err;
+  EXPECT_EQ(listPreferencesCommand(dir.string(), out, err), 0);
+  EXPECT_EQ(out.str(), "volume = 3\n");
+  EXPECT_THAT(err.str(), HasSubstr((dir / "prefs.json.tmp").string() + ": a whole save"));
+  EXPECT_THAT(err.str(), HasSubstr("the game finishes that save when it next starts"));
+  EXPECT_EQ(snapshot(dir), before);
+}
+
+// A FIFO where the store should be neither blocks the listing nor is touched by it.
+TEST_F(PreferenceListingTest, AFifoIsReportedNotOpened) {
+  ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0644), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(listPreferencesCommand(dir.string(), out, err), 0);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_THAT(err.str(), HasSubstr((dir / "prefs.json").string() + ": not a regular file (a FIFO)"));
+  EXPECT_TRUE(fs::is_fifo(dir / "prefs.json"));
 }
 
 TEST_F(PreferenceListingTest, NoStoreYetIsSaidAndNothingIsMade) {

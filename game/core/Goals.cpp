@@ -7,6 +7,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphic.h"
 #include "game/script/LevelEditor.h"
+#include "game/ui/LocalizationSystem.h"
 
 namespace qp::game {
 
@@ -44,7 +45,10 @@ void Goals::StartLevel(int levelNumber) {
 }
 
 std::string Goals::shownLanguage() const {
-  const std::string& lng = language.empty() ? Application::global().deviceLanguage() : language;
+  // A language set on the checklist itself wins (scenarios and tests); otherwise the interface's.
+  std::string lng = language;
+  if (lng.empty() && LocalizationSystem::instance) lng = LocalizationSystem::instance->language;
+  if (lng.empty()) lng = LocalizationSystem::languageForDevice(Application::global().deviceLanguage());
   return lng == "ru" ? "ru" : "en";
 }
 

@@ -41,7 +41,7 @@ class Goals : public Component {
   std::vector<Ref<Toggle>> toggles;  // goal rows; each has a child "Label" with a text
   std::vector<Level> levels;         // position n - 1 holds level number n
   int curActionID = 0;
-  // The language the rows are written in: "ru" or "en"; empty follows the device's language.
+  // The language the rows are written in: "ru" or "en"; empty follows the interface language.
   std::string language;
 
   void StartLevel(int levelNumber);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -211,18 +213,44 @@ void Physics::consumeMoves() {
 // rounding already taken off): then every test would come out as it did. What the box itself
 // says is asked as soon as its box is read; whether the grids changed, once all boxes are read,
 // from the stamp kept for it (detect).
+namespace {
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+using Halves = std::uint64_t __attribute__((vector_size(16)));
+// Four values from `p` on: three of a Vec3 or a float[3] and what follows it in the same record,
+// which the comparisons below leave out.
+template <class V>
+V load4(const void* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+}  // namespace
+
+// Whether the box lies as its last test left room for: the centre inside the room (open), the
+// same half extents, and cells among those looked into. All of it side by side, four lanes at a
+// time (GCC/Clang vector types): it is asked for every moved box in every step.
+bool Physics::keepsRoom(const ProxyBox& b, const TestMemo& m) {
+  static_assert(offsetof(ProxyBox, box) + sizeof(Bounds) + sizeof(float) <= offsetof(ProxyBox, object) &&
+                    offsetof(TestMemo, extents) + sizeof(Vec3) + sizeof(float) <= sizeof(TestMemo),
+                "the fourth lanes read lie inside the records");
+  const Floats4 c = load4<Floats4>(&b.box.center);
+  const Ints4 inRoom = (load4<Floats4>(m.low) < c) & (c < load4<Floats4>(m.high));
+  const Ints4 sameExtents = load4<Floats4>(&b.box.extents) == load4<Floats4>(&m.extents);
+  // The fourth lane of those is not part of the box: taken as true.
+  const Ints4 boxOk = (inRoom & sameExtents) | Ints4{0, 0, 0, -1};
+  // m.x0 <= b.x0, m.y0 <= b.y0, b.x1 <= m.x1, b.y1 <= m.y1.
+  const Ints4 mc = load4<Ints4>(&m.cells), bc = load4<Ints4>(&b.cells);
+  const Ints4 inCells = __builtin_shufflevector(mc, bc, 0, 1, 6, 7) <= __builtin_shufflevector(bc, mc, 0, 1, 6, 7);
+  const Halves all = Halves(boxOk & inCells);
+  return (all[0] & all[1]) == ~std::uint64_t{0};
+}
+
 void Physics::queuePairs(std::uint32_t id) {
   ProxyBox& b = boxes_[id];
   if (b.pairsDirty) return;
   const TestMemo& m = memos_[id];
-  const Vec3 &c = b.box.center, &e = b.box.extents;
-  // All of it asked at once, without a branch for each part.
-  const bool inCells = (m.cells.x0 <= b.cells.x0) & (b.cells.x1 <= m.cells.x1) & (m.cells.y0 <= b.cells.y0) &
-                       (b.cells.y1 <= m.cells.y1);
-  const bool sameExtents = (e.x == m.extents.x) & (e.y == m.extents.y) & (e.z == m.extents.z);
-  const bool inRoom = (m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) &
-                      (m.low[2] < c.z) & (c.z < m.high[2]);
-  if (m.valid & b.listed & inCells & sameExtents & inRoom) {
+  if (m.valid & b.listed && keepsRoom(b, m)) {
     keptIfSteady_.push_back({m.stamp, id, b.layer});
     return;
   }

@@ -179,6 +179,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void packSteadyLayers();
   void updatePairs(std::uint32_t id);
   void queuePairs(std::uint32_t id);
+  static bool keepsRoom(const ProxyBox& b, const TestMemo& m);
   void queueTest(std::uint32_t id);
   std::uint64_t gridStamp(int layer) const;
   void beginPair(std::uint32_t p, std::uint32_t q);

@@ -89,14 +89,23 @@ std::size_t boundIn(const T* first, std::size_t n, const T& x, bool upper) {
   return std::size_t(base - first) + before;
 }
 
+// The float just above f (not NaN, not +infinity), as std::nextafter towards +infinity gives it,
+// by a step of its bits: up for a positive one, down (towards zero) for a negative one. Six of
+// these run at every full test, and the library's call costs more than the test's arithmetic.
+float nextUp(float f) {
+  if (f == 0) return std::numeric_limits<float>::denorm_min();
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(f > 0 ? bits + 1 : bits - 1);
+}
+
 // The nearest float at or above / at or below v (finite: the room is always bounded).
 float floatAtLeast(double v) {
   const float f = float(v);
-  return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  return double(f) < v ? nextUp(f) : f;
 }
 float floatAtMost(double v) {
   const float f = float(v);
-  return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  return double(f) > v ? -nextUp(-f) : f;
 }
 }  // namespace
 

@@ -204,8 +204,13 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   LayerMask gridsInUse_ = 0;  // the layers whose grid exists
 
   std::vector<Proxy> proxies_;
-  std::vector<ProxyBox> boxes_;       // by proxy, as proxies_
-  std::vector<TestMemo> memos_;       // by proxy, as proxies_
+  // By proxy, as proxies_: a moved box reads its record's both lines, so they lie side by side
+  // (where the processor's prefetch of the next line brings the second with the first).
+  struct Record {
+    ProxyBox box;
+    TestMemo memo;
+  };
+  std::vector<Record> records_;
   std::vector<std::uint64_t> marks_;  // by proxy: query stamps
   std::vector<Vec3> testedAt_;        // by proxy: the centre at its last full test
   // By proxy: which components of its object hear stays, as of the world's components version

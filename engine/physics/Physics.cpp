@@ -229,7 +229,7 @@ V load4(const void* p) {
 // Whether the box lies as its last test left room for: the centre inside the room (open), the
 // same half extents, and cells among those looked into. All of it side by side, four lanes at a
 // time (GCC/Clang vector types): it is asked for every moved box in every step.
-bool Physics::keepsRoom(const ProxyBox& b, const TestMemo& m) {
+[[gnu::always_inline]] inline bool Physics::keepsRoom(const ProxyBox& b, const TestMemo& m) {
   static_assert(offsetof(ProxyBox, box) + sizeof(Bounds) + sizeof(float) <= offsetof(ProxyBox, object) &&
                     offsetof(TestMemo, extents) + sizeof(Vec3) + sizeof(float) <= sizeof(TestMemo),
                 "the fourth lanes read lie inside the records");
@@ -245,7 +245,8 @@ bool Physics::keepsRoom(const ProxyBox& b, const TestMemo& m) {
   return (all[0] & all[1]) == ~std::uint64_t{0};
 }
 
-void Physics::queuePairs(std::uint32_t id) {
+// Inlined: it runs for every moved box in every step.
+[[gnu::always_inline]] inline void Physics::queuePairs(std::uint32_t id) {
   ProxyBox& b = records_[id].box;
   if (b.pairsDirty) return;
   const TestMemo& m = records_[id].memo;

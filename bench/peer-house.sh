@@ -164,10 +164,9 @@ def ratio(godot_runs, our_runs):
     return f"{statistics.median(godot_runs) / statistics.median(our_runs):.0f}x"
 
 pins = f", pinned to CPUs {pin[2]}" if pin else ""
-print(f"peer house, R=16, M=8, F=3000; {rounds} rounds, each case Godot then ours{pins}")
-print("us per physics step: median (lowest-highest run); ratio = Godot's median / ours")
-if not use_godot:
-    print("Godot not run: ours alone, no ratio")
+order = "each case Godot, then ours" if use_godot else "Godot not run: ours alone, no ratio"
+print(f"peer house, R=16, M=8, F=3000; {rounds} rounds, {order}{pins}")
+print("us per physics step: median (lowest-highest run)" + ("; ratio = Godot's median / ours" if use_godot else ""))
 head = ["case"] + (["Godot"] if use_godot else []) + ["ours, counted"] + (["ratio"] if use_godot else []) + \
        ["ours, heard"] + (["ratio"] if use_godot else []) + ["heard/counted"] + (["before (baseline)"] if base_bin else [])
 print("| " + " | ".join(head) + " |")

@@ -20,7 +20,8 @@
 #                        its counted cases only (before/after figures of a change)
 #   QP_BENCH_BUILD=/path/to/build   default build-bench in the source tree
 #   QP_BENCH_CPUS=13,14             run every process pinned to these CPUs (taskset)
-#   GODOT_BIG_ROUNDS=1              rounds of Godot at N=5000 (about 400 s a run), default all
+#   GODOT_BIG_ROUNDS=1              rounds of Godot at N=5000 (400 s a run or more), default all
+#   GODOT_TIMEOUT=1800              seconds a Godot run may take before it counts as failed
 #   PEER_DIR=/path/to/peer-house    default ../shared/peer-house beside the source tree
 set -euo pipefail
 
@@ -74,11 +75,12 @@ pin=()
 [[ -n "${QP_BENCH_CPUS:-}" ]] && pin=(taskset -c "$QP_BENCH_CPUS")
 
 exec python3 - "$build/bench/peer_house_bench" "$baseline" "$peer/godot/project" "$use_godot" "$rounds" \
-  "$cases" "${GODOT_BIG_ROUNDS:-$rounds}" "${pin[@]}" <<'PY'
+  "$cases" "${GODOT_BIG_ROUNDS:-$rounds}" "${GODOT_TIMEOUT:-1800}" "${pin[@]}" <<'PY'
 import json, os, re, shutil, statistics, subprocess, sys, tempfile
 
-ours_bin, base_bin, project, use_godot, rounds, cases, big_rounds = sys.argv[1:8]
-pin = sys.argv[8:]
+ours_bin, base_bin, project, use_godot, rounds, cases, big_rounds, godot_timeout = sys.argv[1:9]
+pin = sys.argv[9:]
+godot_timeout = float(godot_timeout)
 use_godot, rounds, big_rounds = use_godot == "1", int(rounds), int(big_rounds)
 
 # Godot's case arguments and the reference totals (enter exit stay door_enter door_exit
@@ -105,8 +107,12 @@ if use_godot:
 def godot(case):
     args = ["R=16", "F=3000"] + CASES[case][1].split()
     env = dict(os.environ, LANG="en_US.UTF-8")  # the server build rejects the "C" locale noisily
-    out = subprocess.run(pin + ["godot3-server", "--path", "project", "--fixed-fps", "50", "--"] + args,
-                         cwd=work, env=env, capture_output=True, text=True, timeout=900).stdout
+    try:
+        out = subprocess.run(pin + ["godot3-server", "--path", "project", "--fixed-fps", "50", "--"] + args,
+                             cwd=work, env=env, capture_output=True, text=True, timeout=godot_timeout).stdout
+    except subprocess.TimeoutExpired:
+        print(f"  Godot {case}: no result within {godot_timeout} s (GODOT_TIMEOUT)", file=sys.stderr)
+        return None
     line = next((l for l in out.splitlines() if l.startswith("godot house")), None)
     if line is None:
         print(f"  Godot {case}: no result line", file=sys.stderr)

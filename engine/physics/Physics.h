@@ -204,8 +204,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   LayerMask gridsInUse_ = 0;  // the layers whose grid exists
 
   std::vector<Proxy> proxies_;
-  // By proxy, as proxies_: a moved box reads its record's both lines, so they lie side by side
-  // (where the processor's prefetch of the next line brings the second with the first).
+  // By proxy, as proxies_: a moved box reads both lines of its record in every step, so the two
+  // lie side by side in memory.
   struct Record {
     ProxyBox box;
     TestMemo memo;

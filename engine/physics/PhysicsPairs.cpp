@@ -90,8 +90,8 @@ std::size_t boundIn(const T* first, std::size_t n, const T& x, bool upper) {
 }
 
 // The float just above f (not NaN, not +infinity), as std::nextafter towards +infinity gives it,
-// by a step of its bits: up for a positive one, down (towards zero) for a negative one. Six of
-// these run at every full test, and the library's call costs more than the test's arithmetic.
+// by a step of its bits: up for a positive one, down (towards zero) for a negative one. Inline,
+// where the library's is a call: it runs six times at every full test.
 float nextUp(float f) {
   if (f == 0) return std::numeric_limits<float>::denorm_min();
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);

@@ -48,6 +48,10 @@ void TriggerTally::note(TraceTag tag, Collider& other) {
   log_->event(tag, time().physicsStepCount, resident, index_);
 }
 
+void HeardTally::onTriggerStay(Collider&) {
+  if (!isDoor()) log().stayHeard();
+}
+
 // ---------------------------------------------------------------- CatPatrol
 
 void CatPatrol::setup(int rooms, LayerMask sees) {
@@ -72,11 +76,12 @@ bool CatPatrol::look() {
 
 // ---------------------------------------------------------------- HouseMeter
 
-void HouseMeter::setup(HouseLog& log, std::vector<const Collider*> breakables, CatPatrol* cat) {
+void HouseMeter::setup(HouseLog& log, std::vector<const Collider*> breakables, CatPatrol* cat, bool staysHeard) {
   physics_ = &Physics::of(*world());
   log_ = &log;
   breakables_ = std::move(breakables);
   cat_ = cat;
+  staysHeard_ = staysHeard;
 }
 
 void HouseMeter::onPhysicsStep() {
@@ -86,7 +91,9 @@ void HouseMeter::onPhysicsStep() {
 
 void HouseMeter::measure(std::uint64_t step) {
   std::uint64_t stays = 0;
-  for (const Collider* b : breakables_) stays += physics_->overlapCount(*b);
+  if (staysHeard_) stays = log_->takeHeardStays();
+  else
+    for (const Collider* b : breakables_) stays += physics_->overlapCount(*b);
   log_->measurement(step, stays, cat_ && cat_->look());
 }
 

@@ -43,6 +43,8 @@ class TriggerTally : public Component {
  protected:
   void onTriggerEnter(Collider& other) override;
   void onTriggerExit(Collider& other) override;
+  bool isDoor() const { return door_; }
+  HouseLog& log() const { return *log_; }
 
  private:
   void note(TraceTag tag, Collider& other);
@@ -50,6 +52,13 @@ class TriggerTally : public Component {
   HouseLog* log_ = nullptr;
   int index_ = 0;
   bool door_ = false;
+};
+
+// A tally that also hears the stays, as the game's doors and breakables do: a breakable's are
+// counted into the log, a door's are heard and dropped.
+class HeardTally : public TriggerTally {
+ public:
+  void onTriggerStay(Collider& other) override;
 };
 
 // Walks the house from end to end and back, 1/16 unit a physics step, and looks 3 units ahead.
@@ -74,12 +83,14 @@ class CatPatrol : public Component {
 };
 
 // Measures the state each physics step left behind: the stays (the overlap counts of all
-// breakables, from the collision world's own pairs) and whether the cat's ray hits. It is made
+// breakables, from the collision world's own pairs, or the stays the breakables heard in that
+// step) and whether the cat's ray hits. It is made
 // before every other component of the house, so its per-step callback runs first in a step and
 // reads the previous step's result before anything moves again; measure() reads the last step.
 class HouseMeter : public Component {
  public:
-  void setup(HouseLog& log, std::vector<const Collider*> breakables, CatPatrol* cat);
+  // `staysHeard`: the breakables' tallies hear the stays (HeardTally), and those are counted.
+  void setup(HouseLog& log, std::vector<const Collider*> breakables, CatPatrol* cat, bool staysHeard);
   void measure(std::uint64_t step);
   void onPhysicsStep() override;
 
@@ -90,6 +101,7 @@ class HouseMeter : public Component {
   HouseLog* log_ = nullptr;
   std::vector<const Collider*> breakables_;
   CatPatrol* cat_ = nullptr;
+  bool staysHeard_ = false;
 };
 
 }  // namespace qp::peerhouse

@@ -18,6 +18,11 @@ struct HouseParams {
   int breakablesPerRoom = 8;
   int steps = 3000;
   bool cat = true;
+  // How the stays reach the house: counted from the collision world's pairs
+  // (Physics::overlapCount over the breakables, which no component hears), or heard, as the
+  // game's doors and breakables hear them: every breakable and door has a component with a stay
+  // callback, and the breakables' callbacks count them.
+  bool staysHeard = false;
 };
 
 // Half extents of the boxes.

@@ -4,6 +4,7 @@
 // ray hit something; optionally every event and step as a line of the peer's trace format.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qp::peerhouse {
@@ -26,6 +27,9 @@ class HouseLog {
   void event(TraceTag tag, std::uint64_t step, int resident, int target);
   // The state after `step`: the number of resident-breakable overlaps and whether the ray hit.
   void measurement(std::uint64_t step, std::uint64_t stays, bool rayHit);
+  // A stay heard at a breakable; takeHeardStays() returns those heard since it was last asked.
+  void stayHeard() { ++heardStays_; }
+  std::uint64_t takeHeardStays() { return std::exchange(heardStays_, 0); }
 
   const HouseTotals& totals() const { return totals_; }
   std::uint64_t lastStays() const { return lastStays_; }
@@ -41,6 +45,7 @@ class HouseLog {
   bool keepTrace_;
   HouseTotals totals_;
   std::uint64_t lastStays_ = 0;
+  std::uint64_t heardStays_ = 0;
   std::vector<Entry> entries_;
 };
 

@@ -32,6 +32,11 @@ PeerHouse::PeerHouse(const HouseParams& params, bool keepTrace, float cellSize)
   // The meter first, so that it reads each step's result before anything moves again.
   meter_ = world_.createObject("House")->addComponent<HouseMeter>();
 
+  // A door's or breakable's tally: one that hears stays, or one that does not.
+  auto tally = [&](SceneObject* o) -> TriggerTally* {
+    if (params.staysHeard) return o->addComponent<HeardTally>();
+    return o->addComponent<TriggerTally>();
+  };
   CatPatrol* cat = nullptr;
   if (params.cat) {
     cat = world_.createObject("Cat")->addComponent<CatPatrol>();
@@ -42,14 +47,14 @@ PeerHouse::PeerHouse(const HouseParams& params, bool keepTrace, float cellSize)
     const Vec2 c = doorCenter(d);
     door->setPosition({c.x, c.y, 0});
     addTrigger(door, kDoorHalf, kDoorLayer);
-    door->addComponent<TriggerTally>()->setup(log_, true, d);
+    tally(door)->setup(log_, true, d);
   }
   const std::vector<Vec2> places = breakableCenters(params.rooms, params.breakablesPerRoom);
   for (std::size_t b = 0; b < places.size(); ++b) {
     SceneObject* o = world_.createObject("Breakable");
     o->setPosition({places[b].x, places[b].y, 0});
     breakables_.push_back(addTrigger(o, kBreakableHalf, kBreakableLayer));
-    o->addComponent<TriggerTally>()->setup(log_, false, int(b));
+    tally(o)->setup(log_, false, int(b));
   }
   const std::vector<Route> routes = residentRoutes(params.residents, params.rooms);
   for (std::size_t i = 0; i < routes.size(); ++i) {
@@ -57,7 +62,7 @@ PeerHouse::PeerHouse(const HouseParams& params, bool keepTrace, float cellSize)
     addTrigger(o, kResidentHalf, kResidentLayer);
     o->addComponent<Resident>()->setRoute(int(i), routes[i]);
   }
-  meter_->setup(log_, breakables_, cat);
+  meter_->setup(log_, breakables_, cat, params.staysHeard);
 }
 
 void PeerHouse::frame() { world_.frame(world_.time().fixedDeltaTime); }

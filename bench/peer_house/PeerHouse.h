@@ -2,7 +2,8 @@
 // The peer scenario's house (SCENARIO.md in the peer-house folder) as a scene of our engine:
 // doors and breakables are static trigger boxes with a TriggerTally each, residents are trigger
 // boxes walked by a Resident component, the cat casts its ray through the collision world, and
-// the layer matrix lets only (resident, breakable) and (resident, door) pairs meet. The world's
+// the layer matrix lets only (resident, breakable) and (resident, door) pairs meet. With
+// HouseParams::staysHeard the doors' and breakables' components hear the stays, as the game's do. The world's
 // own frame drives it, one physics step a frame. The benchmark times run(); the test compares
 // its trace and totals with the peer's.
 #include <cstdint>

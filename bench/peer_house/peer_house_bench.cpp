@@ -9,6 +9,9 @@
 //   BM_PeerHouse/empty     no residents, no breakables, no cat: the 15 doors only
 //   BM_PeerHouse/N0        the breakables and the cat, no residents
 //   BM_PeerHouse/N10 ...   N residents
+//   BM_PeerHouse/..._heard the same house, but its doors and breakables hear the stays through a
+//                          stay callback each (as the game's do) and the breakables' count them,
+//                          instead of the meter reading the overlap counts
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,8 +45,9 @@ void BM_PeerHouse(benchmark::State& state, HouseParams params) {
   state.counters["ray_hits"] = double(totals.rayHits);
 }
 
-HouseParams house(int residents, int perRoom = 8, bool cat = true) {
+HouseParams house(int residents, int perRoom = 8, bool cat = true, bool heard = false) {
   HouseParams p;
+  p.staysHeard = heard;
   p.rooms = 16;
   p.residents = residents;
   p.breakablesPerRoom = perRoom;
@@ -60,3 +64,9 @@ BENCHMARK_CAPTURE(BM_PeerHouse, N10, house(10))->UseManualTime()->Unit(benchmark
 BENCHMARK_CAPTURE(BM_PeerHouse, N100, house(100))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeerHouse, N1000, house(1000))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PeerHouse, N5000, house(5000))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeerHouse, empty_heard, house(0, 0, false, true))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeerHouse, N0_heard, house(0, 8, true, true))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeerHouse, N10_heard, house(10, 8, true, true))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeerHouse, N100_heard, house(100, 8, true, true))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeerHouse, N1000_heard, house(1000, 8, true, true))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PeerHouse, N5000_heard, house(5000, 8, true, true))->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -35,10 +37,10 @@ void Physics::setLayerCollision(int a, int b, bool collide) {
     collide_[b] &= ~layerBit(a);
   }
   // Pairs of these layers are tested again at the next step, begun or ended by the new rule.
-  for (std::uint32_t id = 0; id < boxes_.size(); ++id) {
-    ProxyBox& p = boxes_[id];
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    ProxyBox& p = records_[id].box;
     if (p.listed && (p.layer == a || p.layer == b)) {
-      memos_[id].valid = false;
+      records_[id].memo.valid = false;
       if (!p.pairsDirty) {
         p.pairsDirty = true;
         pairsDirty_.push_back(id);
@@ -61,9 +63,9 @@ void Physics::setCellSize(float size) {
   for (auto& g : grids_) g.reset();
   gridsInUse_ = 0;
   for (auto& v : layerVersions_) ++v;
-  for (auto& m : memos_) m.valid = false;  // every box is in other cells now
-  for (std::uint32_t id = 0; id < boxes_.size(); ++id) {
-    ProxyBox& b = boxes_[id];
+  for (auto& r : records_) r.memo.valid = false;  // every box is in other cells now
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    ProxyBox& b = records_[id].box;
     if (!b.listed) continue;
     b.cells = grid(b.layer).rangeOf(b.box);
     grid(b.layer).insert(id, b.cells);
@@ -96,8 +98,7 @@ std::uint32_t Physics::proxyFor(Collider& c) {
   } else {
     id = std::uint32_t(proxies_.size());
     proxies_.emplace_back();
-    boxes_.emplace_back();
-    memos_.emplace_back();
+    records_.emplace_back();
     testedAt_.emplace_back();
     marks_.push_back(0);
     heard_.emplace_back();
@@ -107,7 +108,7 @@ std::uint32_t Physics::proxyFor(Collider& c) {
   p.collider = Ref<Collider>(&c);
   p.object = Ref<SceneObject>(object);
   p.seq = c.sequence();
-  ProxyBox& b = boxes_[id];
+  ProxyBox& b = records_[id].box;
   b.collider = &c;
   b.plainBox = dynamic_cast<BoxCollider*>(&c) != nullptr;
   b.object = object;
@@ -121,20 +122,20 @@ std::uint32_t Physics::proxyFor(Collider& c) {
 void Physics::freeProxy(std::uint32_t id) {
   // Out of its object's chain first (the record holds the object, destroyed or not).
   SceneObject* object = proxies_[id].object.get();
-  const std::uint32_t next = boxes_[id].nextOnObject;
+  const std::uint32_t next = records_[id].box.nextOnObject;
   if (object->watcherSlot() == id) {
     object->setWatcherSlot(next);
   } else {
-    for (std::uint32_t k = object->watcherSlot(); k != kNone; k = boxes_[k].nextOnObject)
-      if (boxes_[k].nextOnObject == id) {
-        boxes_[k].nextOnObject = next;
+    for (std::uint32_t k = object->watcherSlot(); k != kNone; k = records_[k].box.nextOnObject)
+      if (records_[k].box.nextOnObject == id) {
+        records_[k].box.nextOnObject = next;
         break;
       }
   }
   proxies_[id].collider->proxy_ = -1;
   proxies_[id] = Proxy{};
-  boxes_[id] = ProxyBox{};
-  memos_[id] = TestMemo{};
+  records_[id].box = ProxyBox{};
+  records_[id].memo = TestMemo{};
   heard_[id] = Hearers{};
   freeProxies_.push_back(id);
 }
@@ -144,23 +145,23 @@ Bounds Physics::boundsOf(const ProxyBox& b) {
 }
 
 void Physics::markDirty(std::uint32_t id) {
-  ProxyBox& p = boxes_[id];
+  ProxyBox& p = records_[id].box;
   if (p.dirty) return;
   p.dirty = true;
   dirty_.push_back(id);
 }
 
 void Physics::markObject(const SceneObject& object) {
-  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = boxes_[id].nextOnObject) {
-    boxes_[id].moved = false;  // its box is read at the step
+  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
+    records_[id].box.moved = false;  // its box is read at the step
     markDirty(id);
   }
 }
 
 void Physics::colliderChanged(Collider& c) {
   const std::uint32_t id = proxyFor(c);
-  memos_[id].valid = false;  // more than a move: its pairs are tested again
-  boxes_[id].moved = false;  // and all of it is read again
+  records_[id].memo.valid = false;  // more than a move: its pairs are tested again
+  records_[id].box.moved = false;  // and all of it is read again
   markDirty(id);
 }
 
@@ -174,8 +175,8 @@ void Physics::bodyMoved(Rigidbody& body) { bodies_.push_back(Ref<Rigidbody>(&bod
 void Physics::transformChanged(SceneObject& object) {
   if (object.childCount() == 0) {
     if (!object.activeInHierarchy()) return;
-    for (std::uint32_t id = object.watcherSlot(); id != kNone; id = boxes_[id].nextOnObject) {
-      ProxyBox& b = boxes_[id];
+    for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
+      ProxyBox& b = records_[id].box;
       if (b.listed && (!b.dirty || b.moved)) {
         b.box = boundsOf(b);
         b.moved = true;
@@ -211,18 +212,45 @@ void Physics::consumeMoves() {
 // rounding already taken off): then every test would come out as it did. What the box itself
 // says is asked as soon as its box is read; whether the grids changed, once all boxes are read,
 // from the stamp kept for it (detect).
-void Physics::queuePairs(std::uint32_t id) {
-  ProxyBox& b = boxes_[id];
+namespace {
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+using Halves = std::uint64_t __attribute__((vector_size(16)));
+// Four values from `p` on: three of a Vec3 or a float[3] and what follows it in the same record,
+// which the comparisons below leave out.
+template <class V>
+V load4(const void* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+}  // namespace
+
+// Whether the box lies as its last test left room for: the centre inside the room (open), the
+// same half extents, and cells among those looked into. All of it side by side, four lanes at a
+// time (GCC/Clang vector types): it is asked for every moved box in every step.
+[[gnu::always_inline]] inline bool Physics::keepsRoom(const ProxyBox& b, const TestMemo& m) {
+  static_assert(offsetof(ProxyBox, box) + sizeof(Bounds) + sizeof(float) <= offsetof(ProxyBox, object) &&
+                    offsetof(TestMemo, extents) + sizeof(Vec3) + sizeof(float) <= sizeof(TestMemo),
+                "the fourth lanes read lie inside the records");
+  const Floats4 c = load4<Floats4>(&b.box.center);
+  const Ints4 inRoom = (load4<Floats4>(m.low) < c) & (c < load4<Floats4>(m.high));
+  const Ints4 sameExtents = load4<Floats4>(&b.box.extents) == load4<Floats4>(&m.extents);
+  // The fourth lane of those is not part of the box: taken as true.
+  const Ints4 boxOk = (inRoom & sameExtents) | Ints4{0, 0, 0, -1};
+  // m.x0 <= b.x0, m.y0 <= b.y0, b.x1 <= m.x1, b.y1 <= m.y1.
+  const Ints4 mc = load4<Ints4>(&m.cells), bc = load4<Ints4>(&b.cells);
+  const Ints4 inCells = __builtin_shufflevector(mc, bc, 0, 1, 6, 7) <= __builtin_shufflevector(bc, mc, 0, 1, 6, 7);
+  const Halves all = Halves(boxOk & inCells);
+  return (all[0] & all[1]) == ~std::uint64_t{0};
+}
+
+// Inlined: it runs for every moved box in every step.
+[[gnu::always_inline]] inline void Physics::queuePairs(std::uint32_t id) {
+  ProxyBox& b = records_[id].box;
   if (b.pairsDirty) return;
-  const TestMemo& m = memos_[id];
-  const Vec3 &c = b.box.center, &e = b.box.extents;
-  // All of it asked at once, without a branch for each part.
-  const bool inCells = (m.cells.x0 <= b.cells.x0) & (b.cells.x1 <= m.cells.x1) & (m.cells.y0 <= b.cells.y0) &
-                       (b.cells.y1 <= m.cells.y1);
-  const bool sameExtents = (e.x == m.extents.x) & (e.y == m.extents.y) & (e.z == m.extents.z);
-  const bool inRoom = (m.low[0] < c.x) & (c.x < m.high[0]) & (m.low[1] < c.y) & (c.y < m.high[1]) &
-                      (m.low[2] < c.z) & (c.z < m.high[2]);
-  if (m.valid & b.listed & inCells & sameExtents & inRoom) {
+  const TestMemo& m = records_[id].memo;
+  if (m.valid & b.listed && keepsRoom(b, m)) {
     keptIfSteady_.push_back({m.stamp, id, b.layer});
     return;
   }
@@ -230,7 +258,7 @@ void Physics::queuePairs(std::uint32_t id) {
 }
 
 void Physics::queueTest(std::uint32_t id) {
-  ProxyBox& b = boxes_[id];
+  ProxyBox& b = records_[id].box;
   if (b.pairsDirty) return;
   b.pairsDirty = true;
   pairsDirty_.push_back(id);
@@ -244,7 +272,7 @@ void Physics::syncBounds() {
   // The layers whose boxes changed get a new version once, after the loop.
   LayerMask changed = 0;
   for (std::uint32_t id : dirty_) {
-    ProxyBox& p = boxes_[id];
+    ProxyBox& p = records_[id].box;
     p.dirty = false;
     if (p.moved && !destroyRequested) {
       p.moved = false;
@@ -372,7 +400,7 @@ void Physics::packSteadyLayers() {
     if (steadySteps_[l] < kSteadySteps) ++steadySteps_[l];
     if (steadySteps_[l] == kSteadySteps && !packed_[l].builtFor(layerVersions_[l]))
       packed_[l].build(*grids_[l], layerVersions_[l], [this](std::uint32_t id) {
-        const ProxyBox& b = boxes_[id];
+        const ProxyBox& b = records_[id].box;
         return PackedBox{b.box, b.object, id, b.cells.x0, b.cells.y0, b.trigger};
       });
   }
@@ -391,7 +419,7 @@ void Physics::detect() {
   keptIfSteady_.clear();
   for (std::uint32_t id : pairsDirty_) updatePairs(id);
   for (std::uint32_t id : pairsDirty_) {
-    ProxyBox& p = boxes_[id];
+    ProxyBox& p = records_[id].box;
     p.pairsDirty = false;
     if (!p.listed && proxies_[id].partners.empty() && !p.collider->isAlive()) freeProxy(id);
   }

@@ -179,6 +179,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void packSteadyLayers();
   void updatePairs(std::uint32_t id);
   void queuePairs(std::uint32_t id);
+  static bool keepsRoom(const ProxyBox& b, const TestMemo& m);
   void queueTest(std::uint32_t id);
   std::uint64_t gridStamp(int layer) const;
   void beginPair(std::uint32_t p, std::uint32_t q);
@@ -203,8 +204,13 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   LayerMask gridsInUse_ = 0;  // the layers whose grid exists
 
   std::vector<Proxy> proxies_;
-  std::vector<ProxyBox> boxes_;       // by proxy, as proxies_
-  std::vector<TestMemo> memos_;       // by proxy, as proxies_
+  // By proxy, as proxies_: a moved box reads both lines of its record in every step, so the two
+  // lie side by side in memory.
+  struct Record {
+    ProxyBox box;
+    TestMemo memo;
+  };
+  std::vector<Record> records_;
   std::vector<std::uint64_t> marks_;  // by proxy: query stamps
   std::vector<Vec3> testedAt_;        // by proxy: the centre at its last full test
   // By proxy: which components of its object hear stays, as of the world's components version

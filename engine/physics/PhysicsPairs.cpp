@@ -89,14 +89,23 @@ std::size_t boundIn(const T* first, std::size_t n, const T& x, bool upper) {
   return std::size_t(base - first) + before;
 }
 
+// The float just above f (not NaN, not +infinity), as std::nextafter towards +infinity gives it,
+// by a step of its bits: up for a positive one, down (towards zero) for a negative one. Inline,
+// where the library's is a call: it runs six times at every full test.
+float nextUp(float f) {
+  if (f == 0) return std::numeric_limits<float>::denorm_min();
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(f > 0 ? bits + 1 : bits - 1);
+}
+
 // The nearest float at or above / at or below v (finite: the room is always bounded).
 float floatAtLeast(double v) {
   const float f = float(v);
-  return double(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  return double(f) < v ? nextUp(f) : f;
 }
 float floatAtMost(double v) {
   const float f = float(v);
-  return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  return double(f) > v ? -nextUp(-f) : f;
 }
 }  // namespace
 
@@ -109,10 +118,10 @@ std::uint64_t Physics::gridStamp(int layer) const {
 
 void Physics::updatePairs(std::uint32_t id) {
   Proxy& p = proxies_[id];
-  const ProxyBox& pb = boxes_[id];
+  const ProxyBox& pb = records_[id].box;
   std::vector<std::uint32_t>& found = scratchIds_;
   found.clear();
-  TestMemo& memo = memos_[id];
+  TestMemo& memo = records_[id].memo;
   // How the box moved along each axis since its last test: which way it is going.
   Vec3& last = testedAt_[id];
   const double pace[3] = {double(pb.box.center.x) - double(last.x), double(pb.box.center.y) - double(last.y),
@@ -148,7 +157,7 @@ void Physics::updatePairs(std::uint32_t id) {
         continue;
       }
       grids_[layer]->forEachIn(around, [&](std::uint32_t qid, int x, int y, bool big) {
-        const ProxyBox& q = boxes_[qid];
+        const ProxyBox& q = records_[qid].box;
         visit(PackedBox{q.box, q.object, qid, q.cells.x0, q.cells.y0, q.trigger}, x, y, big);
       });
     }
@@ -182,7 +191,7 @@ void Physics::updatePairs(std::uint32_t id) {
     for (std::uint32_t qid : found) {
       bool paired = false;
       for (const Partner& e : p.partners) paired |= e.other == qid;
-      if (!paired && !(queued && boxes_[qid].collider->isDestroying())) beginPair(id, qid);
+      if (!paired && !(queued && records_[qid].box.collider->isDestroying())) beginPair(id, qid);
     }
     return;
   }
@@ -196,7 +205,7 @@ void Physics::updatePairs(std::uint32_t id) {
     else endPair(e.pair);
   }
   for (std::uint32_t qid : found)
-    if (marks_[qid] == inSet && !(queued && boxes_[qid].collider->isDestroying())) beginPair(id, qid);
+    if (marks_[qid] == inSet && !(queued && records_[qid].box.collider->isDestroying())) beginPair(id, qid);
 }
 
 void Physics::beginPair(std::uint32_t p, std::uint32_t q) {
@@ -258,7 +267,7 @@ void Physics::settlePairs() {
   if (world_.destructionQueued()) {
     for (const Ordered& o : order_) {
       const Pair& pr = pairs_[o.pair];
-      if (!pr.ended && (boxes_[pr.a].collider->isDestroying() || boxes_[pr.b].collider->isDestroying()))
+      if (!pr.ended && (records_[pr.a].box.collider->isDestroying() || records_[pr.b].box.collider->isDestroying()))
         endPair(o.pair);
     }
   }

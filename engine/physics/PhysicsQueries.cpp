@@ -24,7 +24,7 @@ bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
     grids_[std::countr_zero(layers)]->forEachAlongRay(
         origin, d, reach,
         [&](std::uint32_t id) {
-          const ProxyBox& b = boxes_[id];
+          const ProxyBox& b = records_[id].box;
           if (marks_[id] == seen) return;
           marks_[id] = seen;
           if (b.trigger && !withTriggers) return;

@@ -1,7 +1,8 @@
 // The peer house (bench/peer_house) run on the engine against the peer scenario's reference:
 // the layout its random streams draw, the event trace of a small house line for line, and the
 // totals of the benchmark house with 0, 10 and 100 residents and of the empty baseline. The
-// totals are also taken with other broadphase cells, which must not change any event.
+// totals are also taken with other broadphase cells, which must not change any event, and with
+// the stays heard through the breakables' stay callbacks instead of counted from the pairs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +43,9 @@ std::string firstDifference(const std::vector<std::string>& ours, const std::vec
          around(theirs);
 }
 
-HouseParams params(int rooms, int residents, int perRoom, int steps, bool cat) {
+HouseParams params(int rooms, int residents, int perRoom, int steps, bool cat, bool heard = false) {
   HouseParams p;
+  p.staysHeard = heard;
   p.rooms = rooms;
   p.residents = residents;
   p.breakablesPerRoom = perRoom;
@@ -100,8 +102,11 @@ TEST(PeerHouseLayout, ResidentsStepWithoutFusedMultiplyAdd) {
   EXPECT_GT(fusedWouldDiffer, 100) << "the steps checked do not tell fused from unfused";
 }
 
-TEST(PeerHouse, SmallHouseReplaysThePeersTraceLineForLine) {
-  PeerHouse house(params(4, 10, 4, 1000, true), /*keepTrace=*/true);
+// Counted from the pairs, or heard through the breakables' stay callbacks: the same trace.
+class PeerHouseTrace : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PeerHouseTrace, SmallHouseReplaysThePeersTraceLineForLine) {
+  PeerHouse house(params(4, 10, 4, 1000, true, GetParam()), /*keepTrace=*/true);
   house.run();
   const std::vector<std::string> theirs =
       readLines(std::string(QP_TEST_FIXTURES) + "/peer-house/trace_R4_N10_M4_F1000.txt");
@@ -115,6 +120,9 @@ TEST(PeerHouse, SmallHouseReplaysThePeersTraceLineForLine) {
   EXPECT_EQ(house.totals().enter - house.totals().exit, house.staysNow());
 }
 
+INSTANTIATE_TEST_SUITE_P(Stays, PeerHouseTrace, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Heard" : "Counted"; });
+
 struct TotalsCase {
   const char* name;
   int residents;
@@ -122,6 +130,7 @@ struct TotalsCase {
   bool cat;
   float cellSize;
   HouseTotals expected;
+  bool heard = false;
 };
 void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -129,7 +138,7 @@ class PeerHouseTotals : public ::testing::TestWithParam<TotalsCase> {};
 
 TEST_P(PeerHouseTotals, MatchThePeersTable) {
   const TotalsCase& c = GetParam();
-  PeerHouse house(params(16, c.residents, c.perRoom, 3000, c.cat), false, c.cellSize);
+  PeerHouse house(params(16, c.residents, c.perRoom, 3000, c.cat, c.heard), false, c.cellSize);
   house.run();
   EXPECT_EQ(house.totals(), c.expected) << "ours:     " << describe(house.totals())
                                         << "\nexpected: " << describe(c.expected);
@@ -149,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(BenchmarkHouse, PeerHouseTotals,
                                            TotalsCase{"Residents100", 100, 8, true, 2, kHundred},
                                            // Boxes spread over many small cells, and few large ones.
                                            TotalsCase{"Residents100SmallCells", 100, 8, true, 0.5f, kHundred},
-                                           TotalsCase{"Residents100LargeCells", 100, 8, true, 8, kHundred}),
+                                           TotalsCase{"Residents100LargeCells", 100, 8, true, 8, kHundred},
+                                           // The stays heard by the doors' and breakables' callbacks.
+                                           TotalsCase{"EmptyHeard", 0, 0, false, 2, {}, true},
+                                           TotalsCase{"Residents10Heard", 10, 8, true, 2, kTen, true},
+                                           TotalsCase{"Residents100Heard", 100, 8, true, 2, kHundred, true}),
                          [](const ::testing::TestParamInfo<TotalsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

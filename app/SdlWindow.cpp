@@ -2,11 +2,13 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 namespace qp::app {
 
 namespace {
-constexpr int kStartWidth = 1280, kStartHeight = 720;
 constexpr int kMinWidth = 320, kMinHeight = 180;
+constexpr int kIconSize = 128;
 
 std::string sdlError() {
   const char* e = SDL_GetError();
@@ -21,6 +23,11 @@ std::string whyNoDisplay(const char* display, const char* waylandDisplay, const 
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Failure& failure, std::string& error) {
+  return open(title, WindowShape{}, failure, error);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const WindowShape& shape, Failure& failure,
+                                           std::string& error) {
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   failure = Failure::Other;
   // Compositors would otherwise be asked to stop compositing while the game runs.
@@ -44,8 +51,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Failure& fa
   }
   w->fontsStarted_ = true;
 
-  w->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
-                                    kStartHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  // The desktop's own mode when fullscreen: no change of video mode, so switching is quick and safe.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (shape.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  w->windowed_ = {std::max(shape.width, kMinWidth), std::max(shape.height, kMinHeight)};
+  w->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->windowed_.w,
+                                    w->windowed_.h, flags));
   if (!w->window_) {
     failure = Failure::NoDisplay;
     error = "the window cannot be opened: " + sdlError();
@@ -88,10 +98,34 @@ bool SdlWindow::minimized() const {
   return (SDL_GetWindowFlags(window()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 void SdlWindow::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  // The desktop's own mode: no change of video mode, so switching is quick and safe.
-  SDL_SetWindowFullscreen(window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!fullscreen()) windowed_ = windowSize();
+  SDL_SetWindowFullscreen(window(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+PixelSize SdlWindow::windowedSize() const {
+  const Uint32 flags = SDL_GetWindowFlags(window());
+  // A maximised or minimised window's size is not the one to open with.
+  if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) windowed_ = windowSize();
+  return windowed_;
+}
+
+bool SdlWindow::setIcon(const std::string& svgFile, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromFile(svgFile.c_str(), "rb");
+  if (!rw) {
+    error = "cannot open " + svgFile + ": " + sdlError();
+    return false;
+  }
+  SurfacePtr icon(IMG_LoadSizedSVG_RW(rw, kIconSize, kIconSize));
+  SDL_RWclose(rw);
+  if (!icon) {
+    error = "cannot draw " + svgFile + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_SetWindowIcon(window(), icon.get());
+  return true;
 }
 
 bool SdlWindow::setVsync(bool on) {

@@ -4,7 +4,7 @@
 
 namespace qp::app {
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+TextCache::TextCache(SDL_Renderer* renderer, std::size_t budgetBytes) : renderer_(renderer), budget_(budgetBytes) {}
 
 std::string TextCache::checkFonts() {
   std::string missing;
@@ -37,9 +37,9 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
 
 Label TextCache::label(const std::string& text, int pixelSize, bool bold, int wrapWidth, LineAlign align) {
   if (text.empty() || pixelSize < 1) return {};
-  auto [it, fresh] = labels_.try_emplace({text, pixelSize, bold, wrapWidth, align});
+  LabelKey key{text, pixelSize, bold, wrapWidth, align};
+  auto [it, fresh] = labels_.try_emplace(key);
   Entry& e = it->second;
-  e.lastUsed = frame_;
   if (fresh) {
     if (TTF_Font* f = font(pixelSize, bold)) {
       TTF_SetFontWrappedAlign(f, align == LineAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
@@ -57,14 +57,15 @@ Label TextCache::label(const std::string& text, int pixelSize, bool bold, int wr
       }
     }
   }
+  budget_.use(key, static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4, frame_);
   return {e.texture.get(), e.w, e.h};
 }
 
 void TextCache::endFrame() {
+  for (const LabelKey& k : budget_.evict(frame_)) labels_.erase(k);
   ++frame_;
   if (frame_ % 30 != 0) return;
-  std::erase_if(labels_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
-  std::erase_if(fonts_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
+  std::erase_if(fonts_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFontFrames; });
 }
 
 }  // namespace qp::app

@@ -1,14 +1,17 @@
 #pragma once
-// The pictures of the interface as textures. An SVG is rasterised for the size it is drawn at
-// (IMG_LoadSizedSVG_RW), so it is sharp on any screen; a PNG is loaded once as it is. Rasters
-// are cached by file and size; those no frame has drawn for a while are dropped, so that
-// resizing the window does not pile up rasters of every size it passed through.
+// The pictures of the interface and the world as textures. An SVG is rasterised for the size it
+// is drawn at (IMG_LoadSizedSVG_RW), so it is sharp on any screen; its natural size is read from
+// its text, never by drawing it. A PNG is loaded once as it is. Rasters are cached by file and
+// size, one copy each; when their bytes pass the budget the least recently drawn are dropped
+// (MemoryBudget), so resizing the window does not pile up rasters of every size it passed
+// through, and a picture that is off screen for a while is still there when it comes back.
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "app/MemoryBudget.h"
 #include "app/SdlHandles.h"
 #include "app/SdlWindow.h"
 
@@ -16,48 +19,68 @@ namespace qp::app {
 
 class TextureCache {
  public:
-  // Rasters unused for this many frames are dropped.
-  static constexpr std::uint64_t kKeepFrames = 120;
+  // Bytes of rasters kept before the least recently drawn are dropped: the pictures of a full
+  // 1920x1080 level and its interface fit with room to spare.
+  static constexpr std::size_t kDefaultBudget = std::size_t(40) << 20;
 
-  TextureCache(SDL_Renderer* renderer, std::string contentRoot);
+  TextureCache(SDL_Renderer* renderer, std::string contentRoot, std::size_t budgetBytes = kDefaultBudget);
 
   // The picture's own size: the SVG's width and height, the PNG's pixels. {0, 0} when the file
   // cannot be read (reported once).
   PixelSize naturalSize(const std::string& sprite);
+
+  // A picture drawn `w` by `h` output pixels large.
+  struct Request {
+    const std::string* sprite;
+    float w, h;
+  };
+  // Rasterises the SVGs of `requests` that have no raster of their size yet, several at a
+  // time on worker threads (the textures are made here, on the calling thread). Called with a
+  // frame's pictures before it is drawn, so that a frame showing many new pictures (the first,
+  // a new level, a resize) does not draw them one after the other.
+  void prepare(const std::vector<Request>& requests);
+
   // A texture to draw the picture `w` by `h` output pixels large, or null when it cannot be
   // read. An SVG is rasterised at the scale of its longer stretch and keeps its proportions,
   // so the texture is never enlarged on screen, only narrowed in one direction when the
   // picture is stretched out of proportion.
   SDL_Texture* texture(const std::string& sprite, float w, float h);
-  // Ends a frame: drops the rasters that have not been drawn for kKeepFrames frames.
+  // Ends a frame: drops the least recently drawn rasters while they are over the budget.
   void endFrame();
 
   std::size_t rasterCount() const { return rasters_.size(); }
+  std::size_t rasterBytes() const { return budget_.totalBytes(); }
+  // How many SVG rasterisations were made since the start (each new size of each picture).
+  std::uint64_t rasterisations() const { return rasterisations_; }
 
  private:
   struct Source {
     bool loaded = false;  // false: the file could not be read or decoded
     bool svg = false;
-    std::string bytes;    // an SVG's text, rasterised again for each new size
+    std::string bytes;    // an SVG's text, rasterised for each new size
     PixelSize natural;
-    TexturePtr whole;     // a PNG, or an SVG at its natural size
-  };
-  struct Raster {
-    TexturePtr texture;
-    std::uint64_t lastUsed = 0;
+    TexturePtr whole;     // a PNG
   };
   using RasterKey = std::tuple<std::string, int, int>;
+  struct Raster {
+    TexturePtr texture;  // null: this size could not be drawn (reported once)
+  };
 
   Source& source(const std::string& sprite);
   void fail(Source& s, const std::string& sprite, const std::string& why);
   TexturePtr toTexture(SDL_Surface* surface);
+  // The raster size for drawing the SVG `w` by `h` pixels, and whether it is sized by width.
+  RasterKey rasterKey(const std::string& sprite, const Source& s, float w, float h, bool& byWidth) const;
+  void store(const RasterKey& key, SDL_Surface* surface);
 
   SDL_Renderer* renderer_;
   std::string contentRoot_;
   int maxTextureSize_ = 4096;
   std::map<std::string, Source> sources_;
   std::map<RasterKey, Raster> rasters_;
+  MemoryBudget<RasterKey> budget_;
   std::uint64_t frame_ = 0;
+  std::uint64_t rasterisations_ = 0;
 };
 
 }  // namespace qp::app

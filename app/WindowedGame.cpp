@@ -4,16 +4,20 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <functional>
+#include <filesystem>
 #include <iostream>
 
+#include "app/ControllerMappings.h"
+#include "app/DesktopSettings.h"
 #include "app/FrameLimiter.h"
 #include "app/InputMapper.h"
 #include "app/Renderer.h"
 #include "app/Screenshot.h"
 #include "app/SdlAudioBackend.h"
 #include "app/SdlWindow.h"
+#include "app/SettingsOverlay.h"
 #include "app/StartupClock.h"
+#include "app/SystemLocales.h"
 #include "app/TextCache.h"
 #include "engine/appsupport/Application.h"
 #include "engine/appsupport/ProgramName.h"
@@ -26,8 +30,19 @@ namespace qp::app {
 
 namespace {
 
+// The game's frame rate is a ceiling; the player's settings decide how frames are paced: with
+// vsync by the display, without it by the cap.
+struct Pacing {
+  bool vsync = true;
+  int rate = -1;  // for FrameLimiter: > 0 frames a second, else the display's
+};
+Pacing pacingFor(const DesktopSettings& s, int gameRate) {
+  if (s.vsync) return {true, gameRate};
+  return {false, gameRate > 0 ? std::min(gameRate, s.frameRateCap) : s.frameRateCap};
+}
+
 // Keeps the engine's view of the window in step: the screen size the interface lays out in,
-// the cursor, and the vsync the frame rate asks for. Changes only what changed.
+// the cursor, and the vsync the settings ask for. Changes only what changed.
 class WindowSync {
  public:
   explicit WindowSync(SdlWindow& window) : window_(window) {}
@@ -38,7 +53,7 @@ class WindowSync {
     return m;
   }
 
-  void settings() {
+  void settings(bool vsync) {
     const Application& app = Application::global();
     if (app.cursorVisible() != cursorVisible_) {
       cursorVisible_ = app.cursorVisible();
@@ -49,11 +64,12 @@ class WindowSync {
       // Locked: the pointer stays inside the window.
       SDL_SetWindowGrab(window_.window(), cursorLocked_ ? SDL_TRUE : SDL_FALSE);
     }
-    const bool vsync = FrameLimiter::wantsVsync(app.targetFrameRate());
     if (!vsyncSet_ || vsync != vsyncAsked_) {
       vsyncSet_ = true;
       vsyncAsked_ = vsync;
-      window_.setVsync(vsync);
+      if (!window_.setVsync(vsync) && vsync)
+        std::cerr << programName() << ": the renderer cannot wait for the display; frames are paced to "
+                  << FrameLimiter::kDefaultRate << " a second instead\n";
     }
   }
 
@@ -67,6 +83,37 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// QP_REPORT_STARTUP=1 measures the start-up: each step's time from the process start, ending
+// with the first frame on screen.
+bool reportingStartup() {
+  const char* v = std::getenv("QP_REPORT_STARTUP");
+  return v && *v == '1';
+}
+void startupStep(const char* what) {
+  if (reportingStartup())
+    std::cerr << programName() << ": start-up: " << what << " at " << secondsSinceProcessStart() * 1000.0 << " ms\n";
+}
+
+void report(const std::vector<std::string>& problems) {
+  for (const std::string& p : problems) std::cerr << programName() << ": " << p << '\n';
+}
+
+// Mappings for pads SDL does not know: the settings folder's file, then the one the player names.
+void loadControllerMappings(const std::string& configDir) {
+  report(addControllerMappings((std::filesystem::path(configDir) / "gamecontrollerdb.txt").string(), false).problems);
+  if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file)
+    report(addControllerMappings(file, true).problems);
+}
+
+// The language: --lang, else the one chosen in the settings, else the system's first preferred.
+void chooseLanguage(GameStart& start, const DesktopSettings& settings) {
+  Application& app = Application::global();
+  app.setPreferredLocales(systemPreferredLocales());
+  if (start.language.empty()) start.language = settings.language;
+  if (start.language.empty() && !app.preferredLocales().empty())
+    app.setDeviceLanguage(Application::languageFromLocale(app.preferredLocales().front()));
+}
+
 }  // namespace
 
 int runWindowedGame(const WindowedRequest& request) {
@@ -78,21 +125,37 @@ int runWindowedGame(const WindowedRequest& request) {
               << " run-scenario FILE` to run without one.\n";
     return kExitNoDisplay;
   }
+  const std::string settingsFile = settingsFileIn(request.configDir);
+  LoadedSettings loaded = loadSettings(settingsFile);
+  report(loaded.problems);
+  DesktopSettings settings = loaded.settings;
+  if (request.fullscreen) settings.fullscreen = *request.fullscreen;
+  if (request.geometry) std::tie(settings.windowWidth, settings.windowHeight) = *request.geometry;
+
   SdlWindow::Failure failure;
   std::string error;
-  std::unique_ptr<SdlWindow> window = SdlWindow::open(game::kGameTitle, failure, error);
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(
+      game::kGameTitle, {settings.windowWidth, settings.windowHeight, settings.fullscreen}, failure, error);
   if (!window) {
     std::cerr << programName() << ": " << (failure == SdlWindow::Failure::NoDisplay ? "no display to open the game window on: " : "")
               << error << '\n';
     return failure == SdlWindow::Failure::NoDisplay ? kExitNoDisplay : kExitFailed;
   }
+  startupStep("window open");
+  if (!window->setIcon((std::filesystem::path(request.start.contentDir) / "art/icon/quietpaws.svg").string(), error))
+    std::cerr << programName() << ": the window has no icon: " << error << '\n';
   if (std::string missing = TextCache::checkFonts(); !missing.empty()) {
     std::cerr << programName() << ": " << missing << '\n';
     return kExitFailed;
   }
+  loadControllerMappings(request.configDir);
+  GameStart start = request.start;
+  chooseLanguage(start, settings);
 
-  std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open(request.start.contentDir, error);
+  startupStep("settings, icon, fonts and mappings");
+  std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open(start.contentDir, error);
   if (!audio) std::cerr << programName() << ": " << error << "; the game plays without sound\n";
+  startupStep("sound");
   // Installed before the first scene (its sources may play on waking) and removed only after
   // the game has ended (its last sources stop on the way out).
   struct Installed {
@@ -109,12 +172,47 @@ int runWindowedGame(const WindowedRequest& request) {
   WindowSync sync(*window);
   ScreenMapping screen = sync.screen();  // the first scene lays out for the real window
   GameSession session;
-  if (!session.start(request.start, std::cerr)) return kExitFailed;
+  if (!session.start(start, std::cerr)) return kExitFailed;
+  startupStep("game started");
   World& world = session.world();
-  InputMapper input(world);
+  InputMapper input(world, settings.keys);
   input.setScreen(screen);
-  Renderer renderer(window->renderer(), request.start.contentDir);
+  Renderer renderer(window->renderer(), start.contentDir);
+  SettingsOverlay overlay(window->renderer(), Application::global().deviceLanguage() == "ru");
   FrameLimiter limiter;
+
+  // The settings as the player left them: the window's shape from the window itself.
+  auto keep = [&] {
+    const PixelSize size = window->windowedSize();
+    settings.windowWidth = std::clamp(size.w, DesktopSettings::kMinWidth, DesktopSettings::kMaxSide);
+    settings.windowHeight = std::clamp(size.h, DesktopSettings::kMinHeight, DesktopSettings::kMaxSide);
+    settings.fullscreen = window->fullscreen();
+    if (settings == loaded.settings || !loaded.mayWrite) return;
+    if (saveSettings(settingsFile, settings, error)) loaded.settings = settings;
+    else std::cerr << programName() << ": the settings were not saved: " << error << '\n';
+  };
+  auto openOrCloseSettings = [&] {
+    if (overlay.isOpen()) {
+      overlay.close();
+      keep();
+      return;
+    }
+    settings.fullscreen = window->fullscreen();
+    overlay.open(settings);
+    // The game lets go of what was held, and a level in play pauses as when the window loses focus.
+    input.releaseAll();
+    Application::global().focusChanged(false);
+  };
+  // A change made in the settings screen, applied at once.
+  auto applyEdited = [&] {
+    const DesktopSettings& edited = overlay.settings();
+    if (edited.fullscreen != window->fullscreen()) window->toggleFullscreen();
+    if (!(edited.keys == settings.keys)) input.setBindings(edited.keys);
+    settings.vsync = edited.vsync;
+    settings.frameRateCap = edited.frameRateCap;
+    settings.language = edited.language;
+    settings.keys = edited.keys;
+  };
 
   Application& app = Application::global();
   const double started = steadySeconds();
@@ -125,8 +223,15 @@ int runWindowedGame(const WindowedRequest& request) {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.sym == SDLK_F11) window->toggleFullscreen();
+        if (e.key.keysym.sym == SDLK_F11) {
+          window->toggleFullscreen();
+          if (overlay.isOpen()) overlay.noteFullscreen(window->fullscreen());
+        }
         if (e.key.keysym.sym == SDLK_F12) saveShot = true;
+        if (e.key.keysym.sym == SDLK_F1 && !overlay.capturing()) {
+          openOrCloseSettings();
+          continue;
+        }
       }
       if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input.setScreen(screen = sync.screen());
@@ -136,11 +241,18 @@ int runWindowedGame(const WindowedRequest& request) {
           Application::global().focusChanged(false);
         }
       }
+      if (overlay.isOpen()) {
+        if (overlay.handle(e, screen)) applyEdited();
+        if (!overlay.isOpen()) keep();
+        // Pads coming and going are still the mapper's to open and close.
+        if (e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) continue;
+      }
       input.handle(e);
     }
     if (!running) break;
     input.setScreen(screen = sync.screen());
-    sync.settings();
+    const Pacing pacing = pacingFor(settings, app.targetFrameRate());
+    sync.settings(pacing.vsync);
 
     try {
       session.frame(dt);
@@ -154,15 +266,18 @@ int runWindowedGame(const WindowedRequest& request) {
     const bool shotDue = request.screenshotAfter && steadySeconds() - started >= *request.screenshotAfter;
     if (!window->minimized() || shotDue) {
       renderer.draw(world, screen.output);
+      if (!firstFrameShown) startupStep("first frame drawn, before presenting");
+      overlay.draw(screen.output);
       if (saveShot) {
         saveShot = false;
-        std::string path = newScreenshotPath(request.start.dataDir, std::time(nullptr), error);
+        std::string path = newScreenshotPath(start.dataDir, std::time(nullptr), error);
         if (!path.empty() && saveScreenshot(window->renderer(), screen.output, path, error))
           std::cerr << programName() << ": screenshot saved to " << path << '\n';
         else
           std::cerr << programName() << ": the screenshot was not saved: " << error << '\n';
       }
       if (shotDue) {
+        // A run for a picture leaves the player's settings as they were.
         if (!saveScreenshot(window->renderer(), screen.output, request.screenshotFile, error)) {
           std::cerr << programName() << ": --screenshot-after: " << error << '\n';
           return kExitFailed;
@@ -174,14 +289,14 @@ int runWindowedGame(const WindowedRequest& request) {
       SDL_RenderPresent(window->renderer());
       if (!firstFrameShown) {
         firstFrameShown = true;
-        // QP_REPORT_STARTUP=1 measures the start-up: process start to the first frame on screen.
-        if (const char* report = std::getenv("QP_REPORT_STARTUP"); report && *report == '1')
+        if (reportingStartup())
           std::cerr << programName() << ": first frame drawn " << secondsSinceProcessStart() * 1000.0
                     << " ms after the process started\n";
       }
     }
-    dt = limiter.endFrame(app.targetFrameRate(), window->vsync() && !window->minimized());
+    dt = limiter.endFrame(pacing.rate, window->vsync() && !window->minimized());
   }
+  keep();
   return kExitOk;
 }
 

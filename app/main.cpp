@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "app/DesktopSettings.h"
+#include "app/InstallPaths.h"
 #include "app/WindowedGame.h"
 #include "engine/appsupport/ProgramName.h"
 #include "engine/scene/Registry.h"
@@ -54,8 +56,16 @@ int main(int argc, char** argv) {
   if (std::string error = qp::app::checkCommandLinePaths(line); !error.empty()) return usageError(error);
 
   qp::game::registerComponents(qp::Registry::global());
-  const std::string contentDir = qp::chooseContentDir(executableDir(argc > 0 ? argv[0] : nullptr),
-                                                      QP_SOURCE_CONTENT_DIR);
+  const qp::app::ContentSearch content = qp::app::findContentDir(
+      executableDir(argc > 0 ? argv[0] : nullptr), QP_BUILD_DIR, QP_SOURCE_CONTENT_DIR, qp::game::kGameName);
+  const std::string& contentDir = content.found;
+  const bool ownContent = line.contentDir.empty() && line.command != qp::app::Command::Prefs;
+  if (ownContent && contentDir.empty()) {
+    std::cerr << qp::programName() << ": the game's content folder is not where it should be; looked in:";
+    for (const std::string& place : content.looked) std::cerr << "\n  " << place;
+    std::cerr << "\nReinstall the game, or run it from its build folder.\n";
+    return qp::kExitFailed;
+  }
 
   if (line.command == qp::app::Command::CheckContent)
     return qp::checkContentCommand(line.contentDir.empty() ? contentDir : line.contentDir, std::cout);
@@ -73,8 +83,22 @@ int main(int argc, char** argv) {
       return qp::listPreferencesCommand(dataDir, std::cout, std::cerr);
     case qp::app::Command::Headless:
       return qp::runHeadlessCommand({start, line.frames}, std::cout, std::cerr);
-    case qp::app::Command::Play:
-      return qp::app::runWindowedGame({start, line.screenshotAfter, line.screenshotFile});
+    case qp::app::Command::Play: {
+      const std::string configDir =
+          qp::app::defaultConfigDir(qp::game::kGameName, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+      if (configDir.empty()) {
+        std::cerr << qp::programName() << ": no settings folder: neither XDG_CONFIG_HOME nor HOME is set\n";
+        return qp::kExitFailed;
+      }
+      qp::app::WindowedRequest request;
+      request.start = start;
+      request.screenshotAfter = line.screenshotAfter;
+      request.screenshotFile = line.screenshotFile;
+      request.configDir = configDir;
+      request.fullscreen = line.fullscreen;
+      request.geometry = line.geometry;
+      return qp::app::runWindowedGame(request);
+    }
     default:
       break;
   }

@@ -7,8 +7,8 @@ namespace qp::app {
 
 namespace fs = std::filesystem;
 
-ContentSearch findContentDir(const std::string& exeDir, const std::string& buildDir, const std::string& sourceContentDir,
-                             const std::string& gameName) {
+ContentSearch findContentDir(const std::string& exeDir, const std::string& installed, const std::string& buildDir,
+                             const std::string& sourceContentDir) {
   ContentSearch out;
   std::error_code ec;
   auto tryDir = [&](const fs::path& p) {
@@ -17,7 +17,7 @@ ContentSearch findContentDir(const std::string& exeDir, const std::string& build
   };
   if (!exeDir.empty()) {
     tryDir(fs::path(exeDir) / "content");
-    tryDir(fs::path(exeDir) / ".." / "share" / gameName / "content");
+    if (!installed.empty()) tryDir(fs::path(exeDir) / installed);
   }
   const bool inBuildFolder =
       !exeDir.empty() && !buildDir.empty() && fs::equivalent(fs::path(exeDir), fs::path(buildDir), ec) && !ec;

@@ -1,7 +1,8 @@
 #pragma once
 // Where the game's content is, found from the executable's own folder:
 //   <exe folder>/content                    an unpacked build with its content beside it
-//   <exe folder>/../share/quietpaws/content  an installed game (cmake --install)
+//   <exe folder>/<installed>                 an installed game (cmake --install): the path from
+//                                           bin/ to share/quietpaws/content
 //   the source tree's content folder         only for the executable still in its build folder
 // An installed or copied executable never reads the source tree, even when it is still there.
 #include <string>
@@ -14,7 +15,7 @@ struct ContentSearch {
   std::vector<std::string> looked;    // every place tried, for the message
 };
 
-ContentSearch findContentDir(const std::string& exeDir, const std::string& buildDir, const std::string& sourceContentDir,
-                             const std::string& gameName);
+ContentSearch findContentDir(const std::string& exeDir, const std::string& installed, const std::string& buildDir,
+                             const std::string& sourceContentDir);
 
 }  // namespace qp::app

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
 
   qp::game::registerComponents(qp::Registry::global());
   const qp::app::ContentSearch content = qp::app::findContentDir(
-      executableDir(argc > 0 ? argv[0] : nullptr), QP_BUILD_DIR, QP_SOURCE_CONTENT_DIR, qp::game::kGameName);
+      executableDir(argc > 0 ? argv[0] : nullptr), QP_INSTALLED_CONTENT, QP_BUILD_DIR, QP_SOURCE_CONTENT_DIR);
   const std::string& contentDir = content.found;
   const bool ownContent = line.contentDir.empty() && line.command != qp::app::Command::Prefs;
   if (ownContent && contentDir.empty()) {

@@ -97,7 +97,7 @@ bool readKeys(const json& keys, KeyBindings& out, std::string& error) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const json& k = list[i];
       const SDL_Keycode key = k.is_string() ? keyNamed(k.get<std::string>()) : SDLK_UNKNOWN;
-      const std::string at = field + "[" + std::to_string(i) + "]";
+      const std::string at = "\"keys." + name + "[" + std::to_string(i) + "]\"";
       if (key == SDLK_UNKNOWN) {
         error = at + ": " + k.dump() + " is not a key name";
         return false;

@@ -14,6 +14,15 @@ std::string sdlError() {
   const char* e = SDL_GetError();
   return e && *e ? e : "no reason given";
 }
+// What the environment named that did not answer.
+std::string displayNotAnswering() {
+  std::string named;
+  if (const char* d = SDL_getenv("DISPLAY"); d && *d) named += std::string("the X display \"") + d + "\" (DISPLAY)";
+  if (const char* w = SDL_getenv("WAYLAND_DISPLAY"); w && *w)
+    named += (named.empty() ? "" : " and ") + std::string("the Wayland display \"") + w + "\" (WAYLAND_DISPLAY)";
+  return named.empty() ? "no display server answers" : named + " cannot be opened: no display server answers there";
+}
+
 }  // namespace
 
 std::string whyNoDisplay(const char* display, const char* waylandDisplay, const char* videoDriver) {
@@ -40,6 +49,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
     return nullptr;
   }
   w->sdlStarted_ = true;
+  // When no display server answers, SDL falls back to drawing off screen: the game would run
+  // on unseen, at full speed. Only a driver asked for by name may be one that shows nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && !(asked && *asked) && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    failure = Failure::NoDisplay;
+    error = displayNotAnswering();
+    return nullptr;
+  }
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     error = std::string("the picture library cannot read PNG files: ") + IMG_GetError();
     return nullptr;

@@ -297,6 +297,11 @@ int runWindowedGame(const WindowedRequest& request) {
     dt = limiter.endFrame(pacing.rate, window->vsync() && !window->minimized());
   }
   keep();
+  // QP_REPORT_PICTURES=1: how often pictures were rasterised, and what the cache holds at the end.
+  if (const char* v = std::getenv("QP_REPORT_PICTURES"); v && *v == '1')
+    std::cerr << programName() << ": pictures: " << renderer.textures().rasterisations() << " rasterisations in "
+              << world.time().frameCount << " frames, " << renderer.textures().rasterCount() << " rasters of "
+              << renderer.textures().rasterBytes() / 1024 << " KB kept\n";
   return kExitOk;
 }
 

@@ -51,7 +51,15 @@ class MemoryBudget {
   }
 
   std::size_t totalBytes() const { return total_; }
+  // The bytes of the entries frame `frame` used.
+  std::size_t bytesUsedIn(std::uint64_t frame) const {
+    std::size_t sum = 0;
+    for (const auto& [key, e] : entries_)
+      if (e.lastUsed == frame) sum += e.bytes;
+    return sum;
+  }
   std::size_t budgetBytes() const { return budget_; }
+  void setBudget(std::size_t bytes) { budget_ = bytes; }
   std::size_t size() const { return entries_.size(); }
 
  private:

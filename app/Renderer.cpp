@@ -58,6 +58,7 @@ void Renderer::draw(World& world, PixelSize output) {
   SDL_SetRenderDrawColor(renderer_, channel(bg.r), channel(bg.g), channel(bg.b), 255);
   SDL_RenderClear(renderer_);
 
+  textures_.setBudget(TextureCache::budgetFor(output.w, output.h));
   plan_.clear();
   if (camera) planSprites(world, *camera);
   const bool touchShown = Application::global().touchControlsShown();

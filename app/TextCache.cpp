@@ -21,16 +21,22 @@ std::string TextCache::checkFonts() {
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
-  auto [it, fresh] = fonts_.try_emplace({pixelSize, bold});
-  Font& f = it->second;
-  f.lastUsed = frame_;
-  if (fresh) {
+  Font& f = fonts_[bold ? 1 : 0];
+  if (!f.font && !f.failed) {
     // SDL_ttf's sizes are points at 72 dots per inch: one point is one pixel.
     f.font.reset(TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize));
-    if (!f.font && !reportedMissingFont_) {
+    f.size = pixelSize;
+    f.failed = !f.font;
+    if (f.failed && !reportedMissingFont_) {
       reportedMissingFont_ = true;
       Log::global().error(std::string("interface text cannot be drawn: ") + TTF_GetError());
     }
+  }
+  if (!f.font) return nullptr;
+  // One face for every size: each face of its own held a megabyte of tables and caches.
+  if (f.size != pixelSize) {
+    if (TTF_SetFontSize(f.font.get(), pixelSize) != 0) return nullptr;
+    f.size = pixelSize;
   }
   return f.font.get();
 }
@@ -64,8 +70,6 @@ Label TextCache::label(const std::string& text, int pixelSize, bool bold, int wr
 void TextCache::endFrame() {
   for (const LabelKey& k : budget_.evict(frame_)) labels_.erase(k);
   ++frame_;
-  if (frame_ % 30 != 0) return;
-  std::erase_if(fonts_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFontFrames; });
 }
 
 }  // namespace qp::app

@@ -3,7 +3,7 @@
 // fonts-dejavu-core; it covers Latin and Cyrillic). Text is rendered white at the exact pixel
 // size it is shown at, and tinted when drawn, so one texture serves every colour and fade.
 // Labels are kept until their bytes pass a budget, then the least recently drawn are dropped
-// (MemoryBudget); fonts of a size no frame has used for a while are closed.
+// (MemoryBudget). Each font is opened once and set to the size a new label needs.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,8 +25,6 @@ class TextCache {
  public:
   static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-  // Fonts of a size unused for this many frames are closed.
-  static constexpr std::uint64_t kKeepFontFrames = 120;
   static constexpr std::size_t kDefaultBudget = std::size_t(8) << 20;
 
   explicit TextCache(SDL_Renderer* renderer, std::size_t budgetBytes = kDefaultBudget);
@@ -49,14 +47,15 @@ class TextCache {
   };
   struct Font {
     FontPtr font;
-    std::uint64_t lastUsed = 0;
+    int size = 0;         // the pixel size it is set to
+    bool failed = false;  // the file could not be opened (reported once)
   };
   TTF_Font* font(int pixelSize, bool bold);
 
   SDL_Renderer* renderer_;
   std::map<LabelKey, Entry> labels_;
   MemoryBudget<LabelKey> budget_;
-  std::map<std::pair<int, bool>, Font> fonts_;
+  Font fonts_[2];  // regular, bold
   std::uint64_t frame_ = 0;
   bool reportedMissingFont_ = false;
 };

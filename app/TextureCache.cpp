@@ -149,7 +149,7 @@ void TextureCache::prepare(const std::vector<Request>& requests) {
   }
   if (jobs.empty()) return;
   // One job is drawn here; more are shared out between workers, each taking every n-th.
-  const unsigned workers = std::min<unsigned>({kMostWorkers, std::max(1u, std::thread::hardware_concurrency()),
+  const unsigned workers = getenv("QP_W1") ? 1u : std::min<unsigned>({kMostWorkers, std::max(1u, std::thread::hardware_concurrency()),
                                                static_cast<unsigned>(jobs.size())});
   std::vector<SDL_Surface*> surfaces(jobs.size(), nullptr);
   auto work = [&](unsigned first) {
@@ -180,6 +180,7 @@ SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) 
 }
 
 void TextureCache::endFrame() {
+  if (getenv("QP_BUD") && frame_ % 120 == 0) fprintf(stderr, "bytes %zu frame %zu\n", budget_.totalBytes(), budget_.bytesUsedIn(frame_));
   for (const RasterKey& k : budget_.evict(frame_)) rasters_.erase(k);
   ++frame_;
 }

@@ -5,6 +5,7 @@
 // size, one copy each; when their bytes pass the budget the least recently drawn are dropped
 // (MemoryBudget), so resizing the window does not pile up rasters of every size it passed
 // through, and a picture that is off screen for a while is still there when it comes back.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,9 +20,16 @@ namespace qp::app {
 
 class TextureCache {
  public:
-  // Bytes of rasters kept before the least recently drawn are dropped: the pictures of a full
-  // 1920x1080 level and its interface fit with room to spare.
-  static constexpr std::size_t kDefaultBudget = std::size_t(40) << 20;
+  // Bytes of rasters kept before the least recently drawn are dropped, at the least; a large
+  // screen gets more (budgetFor).
+  static constexpr std::size_t kDefaultBudget = std::size_t(8) << 20;
+  // Twice the screen's own pixels: a level's frame draws about two thirds of a screen's worth
+  // of picture pixels, a screen of menus a little more, so the pictures of the last screen or
+  // two stay while those of screens long left go.
+  static std::size_t budgetFor(int screenW, int screenH) {
+    return std::max(kDefaultBudget, std::size_t(2) * 4 * std::size_t(std::max(screenW, 0)) * std::size_t(std::max(screenH, 0)));
+  }
+  void setBudget(std::size_t bytes) { budget_.setBudget(bytes); }
 
   TextureCache(SDL_Renderer* renderer, std::string contentRoot, std::size_t budgetBytes = kDefaultBudget);
 

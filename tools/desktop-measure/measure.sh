@@ -6,7 +6,7 @@
 # QP_REPORT_STARTUP line), the resident memory after 5 s in the start menu, and after 25 s of
 # play: the mouse accepts the privacy toggle, starts a new game and level 1, and the keys walk
 # the cat right and left. Then the empty window's resident memory. Needs xvfb and xdotool; each
-# run gets fresh settings and data folders. The clicks are placed for the 1280x720 window.
+# run gets fresh settings and data folders. The clicks are placed for the 1280x720 window a fresh start opens.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="${1:-$here/../../build/app/quietpaws}"
@@ -24,7 +24,7 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.7; }
 
 for i in $(seq "$runs"); do
   XDG_CONFIG_HOME="$work/config$i" QP_REPORT_STARTUP=1 QP_REPORT_PICTURES=1 \
-    "$game" --data-dir "$work/data$i" --geometry 1280x720 2>"$work/err$i" &
+    "$game" --data-dir "$work/data$i" 2>"$work/err$i" &
   pid=$!
   sleep 5
   menu=$(rss "$pid")

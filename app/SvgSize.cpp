@@ -1,6 +1,7 @@
 #include "app/SvgSize.h"
 
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <cstdlib>
 #include <map>
@@ -36,11 +37,16 @@ std::size_t findSvgStart(std::string_view s) {
 
 // The attributes of the tag starting at `at` (after its name), up to its closing '>'.
 bool readAttributes(std::string_view s, std::size_t at, std::map<std::string, std::string, std::less<>>& out,
-                    std::string& error) {
+                    std::size_t& tagEnd, std::string& error) {
   while (at < s.size()) {
     while (at < s.size() && isSpace(s[at])) ++at;
     if (at >= s.size()) break;
-    if (s[at] == '>' || s[at] == '/') return true;
+    if (s[at] == '>' || s[at] == '/') {
+      const std::size_t close = s.find('>', at);
+      if (close == std::string_view::npos) break;
+      tagEnd = close + 1;
+      return true;
+    }
     std::size_t nameStart = at;
     while (at < s.size() && !isSpace(s[at]) && s[at] != '=' && s[at] != '>') ++at;
     std::string name(s.substr(nameStart, at - nameStart));
@@ -110,27 +116,27 @@ std::optional<SvgSize> readSvgSize(std::string_view svg, std::string& error) {
     return std::nullopt;
   }
   std::map<std::string, std::string, std::less<>> attrs;
-  if (!readAttributes(svg, at, attrs, error)) return std::nullopt;
+  SvgSize size;
+  size.tagBegin = at - 4;
+  if (!readAttributes(svg, at, attrs, size.tagEnd, error)) return std::nullopt;
 
-  float viewW = 0, viewH = 0;
+  float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
   bool hasViewBox = false;
   if (auto it = attrs.find("viewBox"); it != attrs.end()) {
     std::string_view v = it->second;
-    float x = 0, y = 0;
     auto next = [&](float& out) {
       if (!v.empty() && v.front() == ',') v.remove_prefix(1);
       v = trimmed(v);
       if (!v.empty() && v.front() == ',') v.remove_prefix(1);
       return takeNumber(v, out);
     };
-    if (!next(x) || !next(y) || !next(viewW) || !next(viewH) || !trimmed(v).empty()) {
+    if (!next(viewX) || !next(viewY) || !next(viewW) || !next(viewH) || !trimmed(v).empty()) {
       error = "viewBox \"" + it->second + "\" is not four numbers";
       return std::nullopt;
     }
     hasViewBox = true;
   }
 
-  SvgSize size;
   for (auto [name, out, fromView] : {std::tuple{"width", &size.width, viewW}, std::tuple{"height", &size.height, viewH}}) {
     auto it = attrs.find(name);
     Length kind = Length::Relative;
@@ -153,7 +159,43 @@ std::optional<SvgSize> readSvgSize(std::string_view svg, std::string& error) {
     error = "the picture's size is " + std::to_string(size.width) + " by " + std::to_string(size.height);
     return std::nullopt;
   }
+  if (hasViewBox) {
+    size.viewX = viewX;
+    size.viewY = viewY;
+    size.viewW = viewW;
+    size.viewH = viewH;
+  } else {
+    size.viewW = size.width;
+    size.viewH = size.height;
+  }
   return size;
+}
+
+std::string svgBand(std::string_view svg, const SvgSize& size, int w, int h, int top, int rows) {
+  // The root tag again, without the attributes that place the picture, then the band's.
+  std::map<std::string, std::string, std::less<>> attrs;
+  std::size_t tagEnd = 0;
+  std::string ignored;
+  readAttributes(svg, size.tagBegin + 4, attrs, tagEnd, ignored);
+  std::string tag = "<svg";
+  for (const auto& [name, value] : attrs)
+    if (name != "width" && name != "height" && name != "viewBox" && name != "preserveAspectRatio")
+    {
+      std::string quoted;
+      for (char c : value) quoted += c == '"' ? std::string("&quot;") : std::string(1, c);
+      tag += " " + name + "=\"" + quoted + "\"";
+    }
+  const double unitsPerRow = double(size.viewH) / h;
+  char placing[256];
+  std::snprintf(placing, sizeof placing, " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
+                w, rows, double(size.viewX), size.viewY + top * unitsPerRow, double(size.viewW), rows * unitsPerRow);
+  tag += placing;
+  // A self-closing root (an empty picture) stays one.
+  tag += svg.substr(0, size.tagEnd).ends_with("/>") ? "/>" : ">";
+  std::string out;
+  out.reserve(svg.size() + 64);
+  out.append(svg.substr(0, size.tagBegin)).append(tag).append(svg.substr(size.tagEnd));
+  return out;
 }
 
 }  // namespace qp::app

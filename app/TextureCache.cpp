@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <future>
@@ -19,6 +20,8 @@ namespace {
 // Worker threads rasterising a frame's new pictures at once. More than a few compete with the
 // main thread and the graphics driver for little gain.
 constexpr unsigned kMostWorkers = 4;
+// Pictures of at least this many pixels are drawn in bands on the workers at once.
+constexpr int kBandedPixels = 256 * 1024;
 
 bool endsWithSvg(const std::string& file) {
   const std::string ext = std::filesystem::path(file).extension().string();
@@ -90,6 +93,7 @@ TextureCache::Source& TextureCache::source(const std::string& sprite) {
       return s;
     }
     // The picture library truncates the size it reads to whole pixels, at least one.
+    s.svgSize = *size;
     s.natural = {std::max(1, int(size->width)), std::max(1, int(size->height))};
     s.loaded = true;
     return s;
@@ -134,7 +138,7 @@ void TextureCache::store(const RasterKey& key, SDL_Surface* surface) {
 void TextureCache::prepare(const std::vector<Request>& requests) {
   struct Job {
     RasterKey key;
-    const std::string* svg;
+    const Source* source;
     bool byWidth;
   };
   std::vector<Job> jobs;
@@ -145,22 +149,86 @@ void TextureCache::prepare(const std::vector<Request>& requests) {
     bool byWidth = true;
     RasterKey key = rasterKey(*r.sprite, s, r.w, r.h, byWidth);
     if (rasters_.count(key) || !queued.insert(key).second) continue;
-    jobs.push_back({std::move(key), &s.bytes, byWidth});
+    jobs.push_back({std::move(key), &s, byWidth});
   }
   if (jobs.empty()) return;
-  // One job is drawn here; more are shared out between workers, each taking every n-th.
-  const unsigned workers = getenv("QP_W1") ? 1u : std::min<unsigned>({kMostWorkers, std::max(1u, std::thread::hardware_concurrency()),
-                                               static_cast<unsigned>(jobs.size())});
-  std::vector<SDL_Surface*> surfaces(jobs.size(), nullptr);
-  auto work = [&](unsigned first) {
-    for (std::size_t i = first; i < jobs.size(); i += workers)
-      surfaces[i] = rasteriseKey(*jobs[i].svg, std::get<1>(jobs[i].key), std::get<2>(jobs[i].key), jobs[i].byWidth);
+  const unsigned workers = std::min<unsigned>(kMostWorkers, std::max(1u, std::thread::hardware_concurrency()));
+
+  // A large picture (a screen's background) is drawn in bands, one a worker, so that it does not
+  // keep the others waiting; a small one whole.
+  struct Piece {
+    std::size_t job;
+    int top = 0, rows = 0;  // rows 0: the whole picture
+    std::string band;
+    SDL_Surface* surface = nullptr;
+  };
+  std::vector<Piece> pieces;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    const auto& [key, s, byWidth] = jobs[j];
+    const int w = std::get<1>(key), h = std::get<2>(key);
+    const int bands = workers > 1 && w * h >= kBandedPixels ? int(workers) : 1;
+    if (bands == 1) {
+      pieces.push_back({j, 0, 0, {}});
+      continue;
+    }
+    for (int b = 0; b < bands; ++b) {
+      const int top = h * b / bands, rows = h * (b + 1) / bands - top;
+      pieces.push_back({j, top, rows, svgBand(s->bytes, s->svgSize, w, h, top, rows)});
+    }
+  }
+  // Pieces are taken in turn by whoever is free: the larger ones first.
+  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+    auto area = [&](const Piece& p) {
+      return std::size_t(std::get<1>(jobs[p.job].key)) * std::size_t(p.rows ? p.rows : std::get<2>(jobs[p.job].key));
+    };
+    return area(a) > area(b);
+  });
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < pieces.size();) {
+      Piece& p = pieces[i];
+      const Job& job = jobs[p.job];
+      p.surface = p.rows == 0 ? rasteriseKey(job.source->bytes, std::get<1>(job.key), std::get<2>(job.key), job.byWidth)
+                              : rasterise(p.band, 0, 0);
+    }
   };
   std::vector<std::future<void>> running;
-  for (unsigned w = 1; w < workers; ++w) running.push_back(std::async(std::launch::async, work, w));
-  work(0);
+  for (unsigned w = 1; w < std::min<unsigned>(workers, unsigned(pieces.size())); ++w)
+    running.push_back(std::async(std::launch::async, work));
+  work();
   for (auto& f : running) f.get();
-  for (std::size_t i = 0; i < jobs.size(); ++i) store(jobs[i].key, surfaces[i]);
+
+  // The bands of each banded picture stacked into one surface.
+  std::vector<SDL_Surface*> whole(jobs.size(), nullptr);
+  std::vector<bool> broken(jobs.size(), false);
+  for (Piece& p : pieces) {
+    if (p.rows == 0) {
+      whole[p.job] = p.surface;
+      continue;
+    }
+    SurfacePtr band(p.surface);
+    const RasterKey& key = jobs[p.job].key;
+    if (!band) {
+      broken[p.job] = true;
+      continue;
+    }
+    if (!whole[p.job])
+      whole[p.job] = SDL_CreateRGBSurfaceWithFormat(0, std::get<1>(key), std::get<2>(key), 32, band->format->format);
+    if (!whole[p.job]) {
+      broken[p.job] = true;
+      continue;
+    }
+    SDL_SetSurfaceBlendMode(band.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect at{0, p.top, band->w, band->h};
+    SDL_BlitSurface(band.get(), nullptr, whole[p.job], &at);
+  }
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (broken[j]) {
+      SDL_FreeSurface(whole[j]);
+      whole[j] = nullptr;
+    }
+    store(jobs[j].key, whole[j]);
+  }
 }
 
 SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) {
@@ -180,7 +248,6 @@ SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) 
 }
 
 void TextureCache::endFrame() {
-  if (getenv("QP_BUD") && frame_ % 120 == 0) fprintf(stderr, "bytes %zu frame %zu\n", budget_.totalBytes(), budget_.bytesUsedIn(frame_));
   for (const RasterKey& k : budget_.evict(frame_)) rasters_.erase(k);
   ++frame_;
 }

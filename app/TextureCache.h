@@ -15,6 +15,7 @@
 #include "app/MemoryBudget.h"
 #include "app/SdlHandles.h"
 #include "app/SdlWindow.h"
+#include "app/SvgSize.h"
 
 namespace qp::app {
 
@@ -66,6 +67,7 @@ class TextureCache {
     bool loaded = false;  // false: the file could not be read or decoded
     bool svg = false;
     std::string bytes;    // an SVG's text, rasterised for each new size
+    SvgSize svgSize;      // its size and viewBox as its text gives them
     PixelSize natural;
     TexturePtr whole;     // a PNG
   };

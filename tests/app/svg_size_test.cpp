@@ -82,5 +82,57 @@ TEST(SvgSize, AgreesWithThePictureLibraryOnEveryPictureOfTheGame) {
   EXPECT_GT(checked, 100);
 }
 
+SDL_Surface* draw(const std::string& svg) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* s = IMG_LoadSVG_RW(rw);
+  SDL_RWclose(rw);
+  return s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+}
+
+// Bands drawn apart and stacked give the picture drawn whole (the cache draws large pictures
+// so, on several threads): the same pixels, give or take the coverage of an edge here and there.
+TEST(SvgSize, BandsStackedAreThePictureDrawnWhole) {
+  std::ifstream in(std::string(QP_CONTENT_DIR) + "/ui/menu_background.svg");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string svg = text.str();
+  std::string error;
+  const std::optional<SvgSize> size = readSvgSize(svg, error);
+  ASSERT_TRUE(size) << error;
+  const int w = 640, h = 360;  // a third of its own size
+  std::string whole = svgBand(svg, *size, w, h, 0, h);
+  SDL_Surface* expected = draw(whole);
+  ASSERT_TRUE(expected);
+  ASSERT_EQ(expected->w, w);
+  ASSERT_EQ(expected->h, h);
+  int worst = 0, off = 0;
+  for (auto [top, rows] : {std::pair{0, 97}, std::pair{97, 180}, std::pair{277, 83}}) {
+    SDL_Surface* band = draw(svgBand(svg, *size, w, h, top, rows));
+    ASSERT_TRUE(band);
+    ASSERT_EQ(band->w, w);
+    ASSERT_EQ(band->h, rows);
+    for (int y = 0; y < rows; ++y) {
+      const Uint8* a = static_cast<const Uint8*>(band->pixels) + y * band->pitch;
+      const Uint8* b = static_cast<const Uint8*>(expected->pixels) + (top + y) * expected->pitch;
+      for (int x = 0; x < w * 4; ++x) {
+        const int d = std::abs(int(a[x]) - int(b[x]));
+        worst = std::max(worst, d);
+        off += d > 8;
+      }
+    }
+    SDL_FreeSurface(band);
+  }
+  // An edge falling exactly on one of the rasteriser's sample rows may land a sample either
+  // side in the two drawings: a sliver of coverage, on a few hundred of the 921,600 values.
+  EXPECT_LE(worst, 64);
+  EXPECT_LT(off, w * h * 4 / 500);
+  SDL_FreeSurface(expected);
+  // The band's root element keeps the picture's other attributes and says its new place.
+  const std::string band = svgBand(R"(<svg xmlns="http://www.w3.org/2000/svg" id='a"b' width="10" height="20"><rect/></svg>)",
+                                   *readSvgSize(R"(<svg xmlns="http://www.w3.org/2000/svg" id='a"b' width="10" height="20"><rect/></svg>)", error),
+                                   100, 200, 50, 25);
+  EXPECT_EQ(band, R"(<svg id="a&quot;b" xmlns="http://www.w3.org/2000/svg" width="100" height="25" viewBox="0 5 10 2.5" preserveAspectRatio="none"><rect/></svg>)");
+}
+
 }  // namespace
 }  // namespace qp::app

@@ -52,8 +52,8 @@ std::vector<std::string> SettingsOverlay::rowTexts(std::size_t row) const {
     case Row::Fullscreen: return {text("Fullscreen (F11)", "Во весь экран (F11)"), onOff(edited_.fullscreen)};
     case Row::Vsync: return {text("Vertical sync", "Вертикальная синхронизация"), onOff(edited_.vsync)};
     case Row::Cap:
-      return {text("Frame-rate cap without sync", "Предел кадров без синхронизации"),
-              std::to_string(edited_.frameRateCap) + text(" a second", " в секунду")};
+      return {text("Frame-rate cap without sync", "Предел кадров без синхр."),
+              std::to_string(edited_.frameRateCap) + text(" a second", " в сек.")};
     case Row::Language:
       return {text("Language (from the next start)", "Язык (со следующего запуска)"),
               edited_.language == "ru"   ? "Русский"
@@ -217,10 +217,12 @@ void SettingsOverlay::draw(PixelSize output) {
   const SDL_Rect panel{(output.w - panelW) / 2, (output.h - panelH) / 2, panelW, panelH};
   SDL_SetRenderDrawColor(renderer_, 42, 27, 51, 245);  // the interface's night plum
   SDL_RenderFillRect(renderer_, &panel);
-  const int font = std::max(10, rowH * 55 / 100), pad = rowH / 2;
+  // The letters fit the row's height and, in a narrow window, its width.
+  const int font = std::max(10, std::min(rowH * 55 / 100, panelW / 30)), pad = rowH / 2;
 
-  auto put = [&](const std::string& s, int x, int y, int h, bool bold, SDL_Color c, LineAlign align, int w) {
-    const Label l = texts_.label(s, font, bold, 0, align);
+  auto put = [&](const std::string& s, int x, int y, int h, bool bold, SDL_Color c, LineAlign align, int w,
+                 int size = 0, int wrap = 0) {
+    const Label l = texts_.label(s, size > 0 ? size : font, bold, wrap, align);
     if (!l.texture) return;
     const int left = align == LineAlign::Left ? x : align == LineAlign::Right ? x + w - l.w : x + (w - l.w) / 2;
     const SDL_Rect dest{left, y + (h - l.h) / 2, l.w, l.h};
@@ -261,7 +263,7 @@ void SettingsOverlay::draw(PixelSize output) {
   put(capturing_ ? text("Press the new key; F1 keeps the old one", "Нажмите новую клавишу; F1 оставит прежнюю")
                  : text("↑↓ choose · ←→ or Enter change · Del removes a second key · Esc closes",
                         "↑↓ выбор · ←→ или Enter изменить · Del убирает вторую клавишу · Esc закрыть"),
-      panel.x, helpY, rowH * 3 / 2, false, dim, LineAlign::Center, panel.w);
+      panel.x, helpY, rowH * 3 / 2, false, dim, LineAlign::Center, panel.w, std::max(9, font * 8 / 10), panel.w - 2 * pad);
   texts_.endFrame();
 }
 

@@ -30,17 +30,6 @@ namespace qp::app {
 
 namespace {
 
-// The game's frame rate is a ceiling; the player's settings decide how frames are paced: with
-// vsync by the display, without it by the cap.
-struct Pacing {
-  bool vsync = true;
-  int rate = -1;  // for FrameLimiter: > 0 frames a second, else the display's
-};
-Pacing pacingFor(const DesktopSettings& s, int gameRate) {
-  if (s.vsync) return {true, gameRate};
-  return {false, gameRate > 0 ? std::min(gameRate, s.frameRateCap) : s.frameRateCap};
-}
-
 // Keeps the engine's view of the window in step: the screen size the interface lays out in,
 // the cursor, and the vsync the settings ask for. Changes only what changed.
 class WindowSync {
@@ -251,7 +240,7 @@ int runWindowedGame(const WindowedRequest& request) {
     }
     if (!running) break;
     input.setScreen(screen = sync.screen());
-    const Pacing pacing = pacingFor(settings, app.targetFrameRate());
+    const FrameLimiter::Pacing pacing = FrameLimiter::pacing(settings.vsync, settings.frameRateCap, app.targetFrameRate());
     sync.settings(pacing.vsync);
 
     try {
@@ -294,7 +283,12 @@ int runWindowedGame(const WindowedRequest& request) {
                     << " ms after the process started\n";
       }
     }
-    dt = limiter.endFrame(pacing.rate, window->vsync() && !window->minimized());
+    // Where presenting does not wait for the display (no vsync to be had, a minimised window),
+    // the cap paces the frames as if vsync were off.
+    const bool displayPaces = window->vsync() && !window->minimized();
+    const int rate = displayPaces ? pacing.rate
+                                  : FrameLimiter::pacing(false, settings.frameRateCap, app.targetFrameRate()).rate;
+    dt = limiter.endFrame(rate, displayPaces);
   }
   keep();
   // QP_REPORT_PICTURES=1: how often pictures were rasterised, and what the cache holds at the end.

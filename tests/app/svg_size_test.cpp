@@ -86,7 +86,9 @@ SDL_Surface* draw(const std::string& svg) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* s = IMG_LoadSVG_RW(rw);
   SDL_RWclose(rw);
-  return s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_FreeSurface(s);
+  return rgba;
 }
 
 // Bands drawn apart and stacked give the picture drawn whole (the cache draws large pictures

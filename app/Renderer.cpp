@@ -43,7 +43,14 @@ LineAlign lineAlignOf(TextAnchor a) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, std::string contentRoot)
-    : renderer_(renderer), textures_(renderer, std::move(contentRoot)), texts_(renderer) {
+    : renderer_(nullptr), textures_(nullptr, std::move(contentRoot)), texts_(renderer) {
+  if (renderer) attach(renderer);
+}
+
+void Renderer::attach(SDL_Renderer* renderer) {
+  renderer_ = renderer;
+  textures_.attach(renderer);
+  texts_.attach(renderer);
   SurfacePtr pixel(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32));
   if (pixel) {
     SDL_FillRect(pixel.get(), nullptr, SDL_MapRGBA(pixel->format, 255, 255, 255, 255));
@@ -52,27 +59,31 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string contentRoot)
   }
 }
 
-void Renderer::draw(World& world, PixelSize output) {
-  const Camera* camera = Camera::main();
-  const Color bg = camera ? camera->backgroundColor : kNoCameraBackground;
-  SDL_SetRenderDrawColor(renderer_, channel(bg.r), channel(bg.g), channel(bg.b), 255);
-  SDL_RenderClear(renderer_);
-
+void Renderer::plan(World& world, PixelSize output, bool withText) {
   textures_.setBudget(TextureCache::budgetFor(output.w, output.h));
   plan_.clear();
-  if (camera) planSprites(world, *camera);
+  if (const Camera* camera = Camera::main()) planSprites(world, *camera);
   const bool touchShown = Application::global().touchControlsShown();
   for (const UiDrawItem& item : collectUiDrawList(world)) {
     if (item.color.a <= 0 || item.screenRect.w <= 0 || item.screenRect.h <= 0) continue;
     if (!touchShown && underTouchControl(item.object)) continue;
     if (item.image) planImage(item);
-    else if (item.text) planText(item);
+    else if (item.text && withText) planText(item);
   }
   std::vector<TextureCache::Request> pictures;
   for (const Copy& c : plan_)
     if (c.sprite) pictures.push_back({c.sprite, c.wantW, c.wantH});
   textures_.prepare(pictures);
+}
 
+void Renderer::prefetch(World& world, PixelSize output) { plan(world, output, false); }
+
+void Renderer::draw(World& world, PixelSize output) {
+  const Camera* camera = Camera::main();
+  const Color bg = camera ? camera->backgroundColor : kNoCameraBackground;
+  SDL_SetRenderDrawColor(renderer_, channel(bg.r), channel(bg.g), channel(bg.b), 255);
+  SDL_RenderClear(renderer_);
+  plan(world, output, true);
   const float h = static_cast<float>(output.h);
   for (const Copy& c : plan_) drawCopy(c, h);
   textures_.endFrame();

@@ -23,10 +23,16 @@ namespace qp::app {
 
 class Renderer {
  public:
+  // `renderer` may come later (null now, then attach()): until then the renderer can only
+  // prefetch, on any one thread.
   Renderer(SDL_Renderer* renderer, std::string contentRoot);
+  void attach(SDL_Renderer* renderer);
 
   // Draws everything; the caller presents (or first reads the pixels for a screenshot).
   void draw(World& world, PixelSize output);
+  // Plans a frame's pictures (not its texts) and rasterises those not yet made, without
+  // drawing: the first frame's, while the window's renderer is being made.
+  void prefetch(World& world, PixelSize output);
 
   TextureCache& textures() { return textures_; }
 
@@ -44,6 +50,7 @@ class Renderer {
     Color color;
     bool mirrored = false;
   };
+  void plan(World& world, PixelSize output, bool withText);
   void planSprites(World& world, const Camera& camera);
   void planImage(const UiDrawItem& item);
   void planText(const UiDrawItem& item);
@@ -52,7 +59,7 @@ class Renderer {
   std::vector<SpriteDrawItem> sprites_;
   std::vector<Copy> plan_;
 
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_ = nullptr;
   TextureCache textures_;
   TextCache texts_;
   TexturePtr white_;  // a plain-colour image is this pixel, tinted and stretched

@@ -36,7 +36,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Failure& fa
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const WindowShape& shape, Failure& failure,
-                                           std::string& error) {
+                                           std::string& error, bool withRenderer) {
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   failure = Failure::Other;
   // Compositors would otherwise be asked to stop compositing while the game runs.
@@ -80,16 +80,21 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window(), kMinWidth, kMinHeight);
-  // A graphics card if there is one, else drawing in memory (a display without one, Xvfb).
-  w->renderer_.reset(SDL_CreateRenderer(w->window(), -1, SDL_RENDERER_ACCELERATED));
-  if (!w->renderer_) w->renderer_.reset(SDL_CreateRenderer(w->window(), -1, SDL_RENDERER_SOFTWARE));
-  if (!w->renderer_) {
-    error = "no renderer for the window: " + sdlError();
-    return nullptr;
-  }
-  SDL_SetRenderDrawBlendMode(w->renderer(), SDL_BLENDMODE_BLEND);
+  if (withRenderer && !w->createRenderer(error)) return nullptr;
   failure = Failure::None;
   return w;
+}
+
+bool SdlWindow::createRenderer(std::string& error) {
+  // A graphics card if there is one, else drawing in memory (a display without one, Xvfb).
+  renderer_.reset(SDL_CreateRenderer(window(), -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) {
+    error = "no renderer for the window: " + sdlError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 SdlWindow::~SdlWindow() {
@@ -108,7 +113,8 @@ PixelSize SdlWindow::windowSize() const {
 
 PixelSize SdlWindow::outputSize() const {
   PixelSize s;
-  if (SDL_GetRendererOutputSize(renderer(), &s.w, &s.h) != 0) s = windowSize();
+  if (renderer() && SDL_GetRendererOutputSize(renderer(), &s.w, &s.h) == 0) return s;
+  SDL_GetWindowSizeInPixels(window(), &s.w, &s.h);
   return s;
 }
 

@@ -32,8 +32,11 @@ class SdlWindow {
 
   // Null on failure, with what went wrong.
   static std::unique_ptr<SdlWindow> open(const std::string& title, Failure& failure, std::string& error);
+  // Without `withRenderer` the window comes without its renderer: createRenderer() makes it,
+  // so that the game can start meanwhile (making a renderer takes a tenth of a second or more).
   static std::unique_ptr<SdlWindow> open(const std::string& title, const WindowShape& shape, Failure& failure,
-                                         std::string& error);
+                                         std::string& error, bool withRenderer = true);
+  bool createRenderer(std::string& error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

@@ -42,7 +42,7 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
 }
 
 Label TextCache::label(const std::string& text, int pixelSize, bool bold, int wrapWidth, LineAlign align) {
-  if (text.empty() || pixelSize < 1) return {};
+  if (text.empty() || pixelSize < 1 || !renderer_) return {};
   LabelKey key{text, pixelSize, bold, wrapWidth, align};
   auto [it, fresh] = labels_.try_emplace(key);
   Entry& e = it->second;

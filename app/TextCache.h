@@ -28,6 +28,7 @@ class TextCache {
   static constexpr std::size_t kDefaultBudget = std::size_t(8) << 20;
 
   explicit TextCache(SDL_Renderer* renderer, std::size_t budgetBytes = kDefaultBudget);
+  void attach(SDL_Renderer* renderer) { renderer_ = renderer; }
 
   // Empty when both fonts can be opened and have Cyrillic letters, else what is wrong.
   static std::string checkFonts();
@@ -52,7 +53,7 @@ class TextCache {
   };
   TTF_Font* font(int pixelSize, bool bold);
 
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_ = nullptr;
   std::map<LabelKey, Entry> labels_;
   MemoryBudget<LabelKey> budget_;
   Font fonts_[2];  // regular, bold

@@ -56,7 +56,12 @@ std::size_t bytesOf(int w, int h) { return static_cast<std::size_t>(w) * static_
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string contentRoot, std::size_t budgetBytes)
-    : renderer_(renderer), contentRoot_(std::move(contentRoot)), budget_(budgetBytes) {
+    : contentRoot_(std::move(contentRoot)), budget_(budgetBytes) {
+  if (renderer) attach(renderer);
+}
+
+void TextureCache::attach(SDL_Renderer* renderer) {
+  renderer_ = renderer;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
     maxTextureSize_ = std::min(info.max_texture_width, info.max_texture_height);
@@ -98,13 +103,19 @@ TextureCache::Source& TextureCache::source(const std::string& sprite) {
     s.loaded = true;
     return s;
   }
-  s.whole = toTexture(IMG_Load(path.c_str()));
-  if (!s.whole) {
+  SurfacePtr png(IMG_Load(path.c_str()));
+  if (!png) {
     fail(s, sprite, std::string(IMG_GetError()) + " (" + path + ")");
     return s;
   }
-  SDL_QueryTexture(s.whole.get(), nullptr, nullptr, &s.natural.w, &s.natural.h);
+  s.natural = {png->w, png->h};
   s.loaded = s.natural.w > 0 && s.natural.h > 0;
+  if (renderer_) {
+    s.whole = toTexture(png.release());
+    if (!s.whole) fail(s, sprite, std::string("no texture for it: ") + SDL_GetError());
+  } else {
+    s.pending = std::move(png);
+  }
   if (!s.loaded) fail(s, sprite, "the picture has no size");
   return s;
 }
@@ -128,11 +139,13 @@ TextureCache::RasterKey TextureCache::rasterKey(const std::string& sprite, const
 void TextureCache::store(const RasterKey& key, SDL_Surface* surface) {
   ++rasterisations_;
   Raster& r = rasters_[key];
-  r.texture = toTexture(surface);
-  if (!r.texture)
+  if (surface && !renderer_) r.pending.reset(surface);
+  else r.texture = toTexture(surface);
+  r.failed = !r.texture && !r.pending;
+  if (r.failed)
     Log::global().error("picture " + std::get<0>(key) + " cannot be drawn at " + std::to_string(std::get<1>(key)) + "x" +
                         std::to_string(std::get<2>(key)) + ": " + IMG_GetError());
-  budget_.use(key, r.texture ? bytesOf(std::get<1>(key), std::get<2>(key)) : 0, frame_);
+  budget_.use(key, r.failed ? 0 : bytesOf(std::get<1>(key), std::get<2>(key)), frame_);
 }
 
 void TextureCache::prepare(const std::vector<Request>& requests) {
@@ -234,7 +247,10 @@ void TextureCache::prepare(const std::vector<Request>& requests) {
 SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) {
   Source& s = source(sprite);
   if (!s.loaded) return nullptr;
-  if (!s.svg) return s.whole.get();
+  if (!s.svg) {
+    if (!s.whole && s.pending && renderer_) s.whole = toTexture(s.pending.release());
+    return s.whole.get();
+  }
   bool byWidth = true;
   const RasterKey key = rasterKey(sprite, s, w, h, byWidth);
   auto it = rasters_.find(key);
@@ -242,9 +258,11 @@ SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) 
     store(key, rasteriseKey(s.bytes, std::get<1>(key), std::get<2>(key), byWidth));
     it = rasters_.find(key);
   } else {
-    budget_.use(key, it->second.texture ? bytesOf(std::get<1>(key), std::get<2>(key)) : 0, frame_);
+    budget_.use(key, it->second.failed ? 0 : bytesOf(std::get<1>(key), std::get<2>(key)), frame_);
   }
-  return it->second.texture.get();
+  Raster& r = it->second;
+  if (!r.texture && r.pending && renderer_) r.texture = toTexture(r.pending.release());
+  return r.texture.get();
 }
 
 void TextureCache::endFrame() {

@@ -32,7 +32,11 @@ class TextureCache {
   }
   void setBudget(std::size_t bytes) { budget_.setBudget(bytes); }
 
+  // Without a renderer yet (null), pictures are read and rasterised into surfaces, which become
+  // textures once attach() has given the renderer: the game's first frame is prepared while the
+  // window's renderer is still being made.
   TextureCache(SDL_Renderer* renderer, std::string contentRoot, std::size_t budgetBytes = kDefaultBudget);
+  void attach(SDL_Renderer* renderer);
 
   // The picture's own size: the SVG's width and height, the PNG's pixels. {0, 0} when the file
   // cannot be read (reported once).
@@ -70,10 +74,13 @@ class TextureCache {
     SvgSize svgSize;      // its size and viewBox as its text gives them
     PixelSize natural;
     TexturePtr whole;     // a PNG
+    SurfacePtr pending;   // a PNG read before there was a renderer
   };
   using RasterKey = std::tuple<std::string, int, int>;
   struct Raster {
-    TexturePtr texture;  // null: this size could not be drawn (reported once)
+    TexturePtr texture;
+    SurfacePtr pending;   // rasterised before there was a renderer
+    bool failed = false;  // this size could not be drawn (reported once)
   };
 
   Source& source(const std::string& sprite);
@@ -83,7 +90,7 @@ class TextureCache {
   RasterKey rasterKey(const std::string& sprite, const Source& s, float w, float h, bool& byWidth) const;
   void store(const RasterKey& key, SDL_Surface* surface);
 
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_ = nullptr;
   std::string contentRoot_;
   int maxTextureSize_ = 4096;
   std::map<std::string, Source> sources_;

@@ -6,6 +6,8 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
+#include <thread>
 
 #include "app/ControllerMappings.h"
 #include "app/DesktopSettings.h"
@@ -123,14 +125,15 @@ int runWindowedGame(const WindowedRequest& request) {
 
   SdlWindow::Failure failure;
   std::string error;
+  // The renderer is made later, while the game starts (see below).
   std::unique_ptr<SdlWindow> window = SdlWindow::open(
-      game::kGameTitle, {settings.windowWidth, settings.windowHeight, settings.fullscreen}, failure, error);
+      game::kGameTitle, {settings.windowWidth, settings.windowHeight, settings.fullscreen}, failure, error, false);
   if (!window) {
     std::cerr << programName() << ": " << (failure == SdlWindow::Failure::NoDisplay ? "no display to open the game window on: " : "")
               << error << '\n';
     return failure == SdlWindow::Failure::NoDisplay ? kExitNoDisplay : kExitFailed;
   }
-  startupStep("window open");
+  startupStep("window open (without its renderer yet)");
   if (!window->setIcon((std::filesystem::path(request.start.contentDir) / "art/icon/quietpaws.svg").string(), error))
     std::cerr << programName() << ": the window has no icon: " << error << '\n';
   if (std::string missing = TextCache::checkFonts(); !missing.empty()) {
@@ -158,15 +161,39 @@ int runWindowedGame(const WindowedRequest& request) {
     }
   } installed(audio.get());
 
+  // Making the renderer takes a tenth of a second or more (a graphics context); meanwhile a
+  // worker starts the game, runs its first frame and rasterises the pictures that frame shows.
+  // The world is handed over when the worker ends and is the main thread's alone from then on.
   WindowSync sync(*window);
   ScreenMapping screen = sync.screen();  // the first scene lays out for the real window
   GameSession session;
-  if (!session.start(start, std::cerr)) return kExitFailed;
-  startupStep("game started");
+  Renderer renderer(nullptr, start.contentDir);
+  std::ostringstream startErrors;
+  bool gameStarted = false;
+  std::thread starting([&] {
+    try {
+      gameStarted = session.start(start, startErrors);
+      if (!gameStarted) return;
+      session.frame(fixedFrameTime(Application::global().targetFrameRate()));
+      renderer.prefetch(session.world(), screen.output);
+    } catch (const std::exception& ex) {
+      gameStarted = false;
+      startErrors << programName() << ": the game threw an exception while starting: " << ex.what() << '\n';
+    }
+  });
+  const bool rendererMade = window->createRenderer(error);
+  starting.join();
+  std::cerr << startErrors.str();
+  if (!rendererMade) {
+    std::cerr << programName() << ": " << error << '\n';
+    return kExitFailed;
+  }
+  if (!gameStarted) return kExitFailed;
+  startupStep("renderer made and game started");
+  renderer.attach(window->renderer());
   World& world = session.world();
   InputMapper input(world, settings.keys);
-  input.setScreen(screen);
-  Renderer renderer(window->renderer(), start.contentDir);
+  input.setScreen(screen = sync.screen());
   SettingsOverlay overlay(window->renderer(), Application::global().deviceLanguage() == "ru");
   FrameLimiter limiter;
 

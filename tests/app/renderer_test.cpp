@@ -163,6 +163,25 @@ TEST_F(RendererTest, RastersOverTheBudgetGoLeastRecentlyDrawnFirst) {
   EXPECT_EQ(cache.rasterisations(), made + 1);  // the dropped one is made again
 }
 
+// The first frame's pictures are rasterised while the window's renderer is still being made;
+// they become textures once it is there, with no second rasterisation.
+TEST_F(RendererTest, PicturesPreparedBeforeTheRendererAreDrawnWithIt) {
+  TextureCache cache(nullptr, QP_CONTENT_DIR);
+  const std::string a = "ui/button.svg";
+  EXPECT_EQ(cache.naturalSize(a).w, 400);
+  cache.prepare({{&a, 300, 90}});
+  EXPECT_EQ(cache.rasterisations(), 1u);
+  EXPECT_EQ(cache.texture(a, 300, 90), nullptr);  // nothing to make a texture with yet
+  cache.attach(window->renderer());
+  SDL_Texture* t = cache.texture(a, 300, 90);
+  ASSERT_TRUE(t);
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 90);
+  EXPECT_EQ(cache.rasterisations(), 1u);
+}
+
 TEST_F(RendererTest, PicturesNewToAFrameAreRasterisedTogetherBeforeItIsDrawn) {
   TextureCache cache(window->renderer(), QP_CONTENT_DIR);
   const std::string a = "ui/button.svg", b = "ui/menu_background.svg", c = "ui/no_such_picture.svg";

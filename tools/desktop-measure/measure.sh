@@ -45,8 +45,11 @@ for i in $(seq "$runs"); do
 done
 
 g++ -O2 -o "$work/empty_window" "$here/empty_window.cpp" $(sdl2-config --cflags --libs)
-"$work/empty_window" &
-pid=$!
-sleep 5
-echo "empty SDL window: resident $(rss "$pid") MB"
-kill "$pid"; wait "$pid" 2>/dev/null || true
+for i in $(seq "$runs"); do
+  "$work/empty_window" 2>"$work/empty$i" &
+  pid=$!
+  sleep 5
+  ms=$(grep -o 'first frame drawn [0-9.]* ms' "$work/empty$i" | grep -o '[0-9.]*' || echo "?")
+  echo "empty SDL window: first frame $ms ms, resident $(rss "$pid") MB"
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+done

@@ -1,5 +1,7 @@
 // The quietpaws binary: parses the command line and hands each command to the engine's tools,
 // or opens the game window.
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +39,11 @@ int usageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks (pictures being rasterised, textures of the software renderer) come straight
+  // from the system and go back to it when freed. Left to itself, the allocator raises this
+  // threshold after the first such block is freed and serves the later ones from its heap, where
+  // the holes they leave stay resident: 13 MB after half a minute of play.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   qp::setProgramName(qp::game::kGameName);
   const std::vector<std::string> args(argv + 1, argv + argc);
   qp::app::ParsedCommandLine parsed = qp::app::parseCommandLine(args);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/DesktopSettings.h"
 #include "game/GameName.h"
 
 namespace qp::app {
@@ -18,6 +19,7 @@ const char* const kLanguages[] = {"ru", "en"};
 constexpr std::int64_t kMaxFrames = 1'000'000'000;
 
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
+bool isVersion(const std::string& a) { return a == "--version" || a == "-v"; }
 
 // Reads "--name VALUE" or "--name=VALUE" at args[i]; false when args[i] is another word.
 // `what` names the value in messages ("a folder").
@@ -58,20 +60,51 @@ std::string languageList() {
   return s;
 }
 
-// The window's form and the headless form share their options.
+// "1280x720": a window of whole points within the sizes the settings accept.
+bool parseGeometry(const std::string& text, std::pair<int, int>& out, std::string& error) {
+  const std::size_t x = text.find_first_of("xX");
+  int w = 0, h = 0;
+  if (x == std::string::npos || !parseWhole(text.substr(0, x), w) || !parseWhole(text.substr(x + 1), h)) {
+    error = "--geometry needs WIDTHxHEIGHT in whole points, such as 1280x720, found \"" + text + "\"";
+    return false;
+  }
+  using S = DesktopSettings;
+  if (w < S::kMinWidth || h < S::kMinHeight || w > S::kMaxSide || h > S::kMaxSide) {
+    error = "--geometry " + text + " is outside the sizes a window can have (" + std::to_string(S::kMinWidth) + "x" +
+            std::to_string(S::kMinHeight) + " to " + std::to_string(S::kMaxSide) + "x" + std::to_string(S::kMaxSide) + ")";
+    return false;
+  }
+  out = {w, h};
+  return true;
+}
+
+// The window's form and the headless form share their options. --help and --version may stand
+// anywhere among them, and win over what follows.
 ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
   CommandLine line;
-  std::optional<std::string> dataDir, lang, sceneFile, frames;
+  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry;
   bool headless = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (isHelp(a)) return {CommandLine{}, ""};
+    if (isHelp(a) || isVersion(a)) {
+      CommandLine only;
+      only.command = isHelp(a) ? Command::Help : Command::Version;
+      return {only, ""};
+    }
     std::string error;
     if (takeOption(args, i, "--data-dir", "a folder", dataDir, error) ||
         takeOption(args, i, "--lang", "a language code", lang, error) ||
         takeOption(args, i, "--scene-file", "a scene file", sceneFile, error) ||
-        takeOption(args, i, "--frames", "a number of frames", frames, error)) {
+        takeOption(args, i, "--frames", "a number of frames", frames, error) ||
+        takeOption(args, i, "--geometry", "the window's size WIDTHxHEIGHT", geometry, error)) {
       if (!error.empty()) return failed(error);
+      continue;
+    }
+    if (a == "--fullscreen" || a == "-f" || a == "--windowed" || a == "-w") {
+      const bool full = a == "--fullscreen" || a == "-f";
+      if (line.fullscreen && *line.fullscreen != full) return failed("--fullscreen and --windowed cannot both be given");
+      if (line.fullscreen) return failed(a + " is given twice");
+      line.fullscreen = full;
       continue;
     }
     if (a == "--headless") {
@@ -100,6 +133,12 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
     return failed("unexpected argument \"" + a + "\"");
   }
 
+  if (geometry) {
+    std::pair<int, int> size;
+    std::string error;
+    if (!parseGeometry(*geometry, size, error)) return failed(error);
+    line.geometry = size;
+  }
   line.command = headless ? Command::Headless : Command::Play;
   line.dataDir = dataDir.value_or("");
   line.sceneFile = sceneFile.value_or("");
@@ -112,6 +151,9 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
   if (headless) {
     if (!frames) return failed("--headless needs --frames N (how many frames to run)");
     if (line.screenshotAfter) return failed("--screenshot-after needs the window; it cannot be used with --headless");
+    if (line.fullscreen) return failed(std::string(*line.fullscreen ? "--fullscreen" : "--windowed") +
+                                       " is for the window; it cannot be used with --headless");
+    if (line.geometry) return failed("--geometry is for the window; it cannot be used with --headless");
   } else if (frames) {
     return failed("--frames is for headless runs: add --headless");
   }
@@ -197,12 +239,6 @@ std::string checkDataDir(const std::string& prefix, const std::string& dataDir) 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return parsePlay(args);
   const std::string& first = args[0];
-  if (isHelp(first) || first == "--version") {
-    if (args.size() > 1) return failed(first + " takes nothing after it, found \"" + args[1] + "\"");
-    CommandLine line;
-    line.command = isHelp(first) ? Command::Help : Command::Version;
-    return {line, ""};
-  }
   if (first == "run-scenario") return parseRunScenario(args);
   if (first == "check-content") return parseCheckContent(args);
   if (first == "prefs") return parseDataDirOnly(args, Command::Prefs, "prefs");
@@ -246,13 +282,16 @@ std::string checkCommandLinePaths(const CommandLine& line) {
 std::string usageText() {
   const std::string name = game::kGameName;
   return "Usage:\n"
-         "  " + name + " [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--screenshot-after SECONDS FILE]\n"
-         "      Opens the game window and plays. --lang chooses the language of the texts (default:\n"
-         "      the system's). --scene-file shows that scene instead of the first one of the build\n"
-         "      list. --screenshot-after writes a PNG picture of the window to FILE after SECONDS\n"
-         "      of real time and quits. In the window F11 switches fullscreen and F12 saves a\n"
-         "      screenshot into DIR/screenshots. Exit code 3 when there is no display to open the\n"
-         "      window on.\n"
+         "  " + name + " [-f|--fullscreen | -w|--windowed] [--geometry WxH] [--data-dir DIR] [--lang ru|en]\n"
+         "            [--scene-file FILE] [--screenshot-after SECONDS FILE]\n"
+         "      Opens the game window and plays. --fullscreen and --windowed choose how the window\n"
+         "      opens and --geometry its size in points (1280x720); without them it opens as it was\n"
+         "      left last time. --lang chooses the language of the texts (default: the one chosen in\n"
+         "      the settings, else the system's). --scene-file shows that scene instead of the first\n"
+         "      one of the build list. --screenshot-after writes a PNG picture of the window to FILE\n"
+         "      after SECONDS of real time and quits. In the window F1 opens the settings (keys,\n"
+         "      vsync, frame-rate cap, language), F11 switches fullscreen and F12 saves a screenshot\n"
+         "      into DIR/screenshots. Exit code 3 when there is no display to open the window on.\n"
          "  " + name + " --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
          "      Starts the game the same way without a window and with silent sound, and runs N\n"
          "      frames at the game's frame time (1/60 s unless the game sets a frame rate).\n"
@@ -267,10 +306,13 @@ std::string usageText() {
          "  " + name + " check-content [DIR]\n"
          "      Parses and builds every scene and template file of a content folder (default: the\n"
          "      game's own) and checks its build.json. Exit code 1 when any error is found.\n"
-         "  " + name + " --version\n"
-         "  " + name + " --help\n"
+         "  " + name + " -v|--version\n"
+         "  " + name + " -h|--help\n"
          "DIR holds the player's data: the preference store (DIR/prefs.json) and screenshots; the\n"
-         "default is $XDG_DATA_HOME/" + name + " or ~/.local/share/" + name + ".\n"
+         "default is $XDG_DATA_HOME/" + name + " or ~/.local/share/" + name + ". The window's settings\n"
+         "live apart from them, in $XDG_CONFIG_HOME/" + name + "/settings.json or ~/.config/" + name + "/settings.json;\n"
+         "game-controller mappings are read from gamecontrollerdb.txt there and from the file\n"
+         "SDL_GAMECONTROLLERCONFIG_FILE names.\n"
          "A bad command line ends with exit code 2.\n";
 }
 

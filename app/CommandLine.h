@@ -1,12 +1,14 @@
 #pragma once
 // The command line of the quietpaws binary:
 //
-//   quietpaws [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--screenshot-after SECONDS FILE]
+//   quietpaws [--fullscreen|-f | --windowed|-w] [--geometry WxH] [--data-dir DIR] [--lang ru|en]
+//             [--scene-file FILE] [--screenshot-after SECONDS FILE]
 //   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]
 //   quietpaws prefs [--data-dir DIR]
 //   quietpaws run-scenario FILE [--data-dir DIR]
 //   quietpaws check-content [DIR]
-//   quietpaws --version | --help
+//   quietpaws --version|-v | --help|-h
+// Options come in any order.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +28,8 @@ struct CommandLine {
   std::int64_t frames = 0;   // --frames N of a headless run
   std::optional<double> screenshotAfter;  // --screenshot-after SECONDS FILE: seconds of real time
   std::string screenshotFile;
+  std::optional<bool> fullscreen;         // --fullscreen (true) or --windowed (false); unset: as last time
+  std::optional<std::pair<int, int>> geometry;  // --geometry WxH: the window's size in points
 };
 
 struct ParsedCommandLine {

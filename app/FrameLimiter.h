@@ -20,8 +20,17 @@ class FrameLimiter {
   FrameLimiter();
   FrameLimiter(Clock now, SleepUntil sleepUntil);
 
-  // Whether presenting should wait for the display at this target rate.
-  static bool wantsVsync(int targetFrameRate) { return targetFrameRate <= 0; }
+  // How the desktop paces frames: the game's target rate is a ceiling (the game asks for 300, a
+  // phone's display would hold it to its refresh); with vsync on the display paces them, with
+  // it off the player's cap does, or the game's rate when that is lower.
+  struct Pacing {
+    bool vsync = true;
+    int rate = -1;  // for endFrame: > 0 frames a second, else the display's
+  };
+  static Pacing pacing(bool vsyncSetting, int cap, int gameRate) {
+    if (vsyncSetting) return {true, gameRate};
+    return {false, gameRate > 0 && gameRate < cap ? gameRate : cap};
+  }
   // The shortest frame allowed, in seconds; 0 when the display paces the frames. `busy` is how
   // long the frame took before the wait: a present that waited for the display takes a few
   // milliseconds at least, one that returned at once (a hidden window) did not wait.

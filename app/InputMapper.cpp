@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/appsupport/Application.h"
 #include "engine/core/World.h"
+#include "engine/ui/TouchControl.h"
 
 namespace qp::app {
 
@@ -20,6 +22,18 @@ float fromStick(Sint16 raw, float deadZone) {
 
 // The value with the larger magnitude: the stronger of two sources steering the same axis.
 float stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+
+// Every key code the game knows, so that each is set from the held keys and pads at once.
+constexpr KeyCode kKnownKeys[] = {KeyCode::Escape, KeyCode::Space,     KeyCode::Return,     KeyCode::Backspace,
+                                  KeyCode::A,      KeyCode::D,         KeyCode::E,          KeyCode::S,
+                                  KeyCode::W,      KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                                  KeyCode::DownArrow, KeyCode::F11,    KeyCode::F12};
+
+bool onTouchControl(SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->getComponent<TouchControl>()) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -53,7 +67,15 @@ KeyCode keyCodeFor(SDL_Keycode key) {
   }
 }
 
-InputMapper::InputMapper(World& world) : input_(world.input()), pointers_(world) {}
+InputMapper::InputMapper(World& world, KeyBindings bindings)
+    : input_(world.input()), bindings_(std::move(bindings)), pointers_(world) {}
+
+void InputMapper::setBindings(const KeyBindings& b) {
+  bindings_ = b;
+  apply();
+}
+
+void InputMapper::steeredBy(bool touch) { Application::global().setTouchControlsShown(touch); }
 
 void InputMapper::handle(const SDL_Event& e) {
   switch (e.type) {
@@ -65,15 +87,9 @@ void InputMapper::handle(const SDL_Event& e) {
       if (e.motion.which != SDL_TOUCH_MOUSEID) pointers_.pointerMove(windowToScreen(e.motion.x, e.motion.y, screen_), kMousePointer);
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      const SDL_MouseButtonEvent& b = e.button;
-      if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) break;
-      const Vec2 at = windowToScreen(b.x, b.y, screen_);
-      mousePressed_ = e.type == SDL_MOUSEBUTTONDOWN;
-      if (mousePressed_) pointers_.pointerDown(at, kMousePointer);
-      else pointers_.pointerUp(at, kMousePointer);
+    case SDL_MOUSEBUTTONUP:
+      mouseButton(e.button);
       break;
-    }
     case SDL_WINDOWEVENT:
       // While pressed the mouse is captured and its moves keep coming; a drag stays a drag.
       if (e.window.event == SDL_WINDOWEVENT_LEAVE && !mousePressed_) pointers_.pointerLeave(kMousePointer);
@@ -102,12 +118,24 @@ void InputMapper::handle(const SDL_Event& e) {
   }
 }
 
+void InputMapper::mouseButton(const SDL_MouseButtonEvent& b) {
+  if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;
+  const Vec2 at = windowToScreen(b.x, b.y, screen_);
+  mousePressed_ = b.type == SDL_MOUSEBUTTONDOWN;
+  if (mousePressed_) {
+    if (onTouchControl(pointers_.hitTest(at))) steeredBy(true);
+    pointers_.pointerDown(at, kMousePointer);
+  } else {
+    pointers_.pointerUp(at, kMousePointer);
+  }
+}
+
 void InputMapper::key(const SDL_KeyboardEvent& e) {
   if (e.repeat) return;
   const bool down = e.type == SDL_KEYDOWN;
   if (down) keys_.insert(e.keysym.sym);
   else keys_.erase(e.keysym.sym);
-  if (KeyCode k = keyCodeFor(e.keysym.sym); k != KeyCode::None && k != KeyCode::Escape) input_.setKey(k, down);
+  if (down && bindings_.actionOf(e.keysym.sym)) steeredBy(false);
   apply();
 }
 
@@ -121,23 +149,30 @@ void InputMapper::controllerAdded(int deviceIndex) {
 void InputMapper::controllerButton(const SDL_ControllerButtonEvent& e) {
   auto it = pads_.find(e.which);
   if (it == pads_.end()) return;
-  if (e.state == SDL_PRESSED) it->second.buttons.insert(e.button);
-  else it->second.buttons.erase(e.button);
+  if (e.state == SDL_PRESSED) {
+    it->second.buttons.insert(e.button);
+    steeredBy(false);
+  } else {
+    it->second.buttons.erase(e.button);
+  }
   apply();
 }
 
 void InputMapper::controllerAxis(const SDL_ControllerAxisEvent& e) {
   auto it = pads_.find(e.which);
   if (it == pads_.end()) return;
-  if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.stickX = fromStick(e.value, kStickDeadZone);
-  else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) it->second.stickY = -fromStick(e.value, kStickDeadZone);
+  Pad& pad = it->second;
+  if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) pad.stickX = fromStick(e.value, kStickDeadZone);
+  else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) pad.stickY = -fromStick(e.value, kStickDeadZone);
   else return;
+  if (pad.stickX != 0 || pad.stickY != 0) steeredBy(false);
   apply();
 }
 
 void InputMapper::finger(const SDL_TouchFingerEvent& e) {
   const Vec2 at = touchToScreen(e.x, e.y, screen_);
   if (e.type == SDL_FINGERDOWN) {
+    steeredBy(true);
     int id = 1;
     for (const auto& [finger, used] : fingers_) id = std::max(id, used + 1);
     fingers_[e.fingerId] = id;
@@ -159,25 +194,48 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
 
 void InputMapper::apply() {
   auto held = [&](SDL_Keycode k) { return keys_.count(k) != 0; };
-  const float keyX = float(held(SDLK_RIGHT) || held(SDLK_d)) - float(held(SDLK_LEFT) || held(SDLK_a));
-  const float keyY = float(held(SDLK_UP) || held(SDLK_w)) - float(held(SDLK_DOWN) || held(SDLK_s));
+  auto bound = [&](KeyAction a) {
+    for (SDL_Keycode k : bindings_.keys(a))
+      if (held(k)) return true;
+    return false;
+  };
+  const float keyX = float(bound(KeyAction::Right)) - float(bound(KeyAction::Left));
+  const float keyY = float(bound(KeyAction::Up)) - float(bound(KeyAction::Down));
   float padX = 0, padY = 0;
-  bool padAction = false, padCancel = false;
+  bool padA = false, padCancel = false;
+  bool dpad[4] = {};  // left, right, up, down
   for (const auto& [id, pad] : pads_) {
     auto button = [&](int b) { return pad.buttons.count(b) != 0; };
-    const float dpadX = float(button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) - float(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
-    const float dpadY = float(button(SDL_CONTROLLER_BUTTON_DPAD_UP)) - float(button(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
-    padX = stronger(padX, stronger(pad.stickX, dpadX));
-    padY = stronger(padY, stronger(pad.stickY, dpadY));
-    padAction = padAction || button(SDL_CONTROLLER_BUTTON_A);
+    const bool l = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), r = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    const bool u = button(SDL_CONTROLLER_BUTTON_DPAD_UP), d = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    dpad[0] = dpad[0] || l;
+    dpad[1] = dpad[1] || r;
+    dpad[2] = dpad[2] || u;
+    dpad[3] = dpad[3] || d;
+    padX = stronger(padX, stronger(pad.stickX, float(r) - float(l)));
+    padY = stronger(padY, stronger(pad.stickY, float(u) - float(d)));
+    padA = padA || button(SDL_CONTROLLER_BUTTON_A);
     padCancel = padCancel || button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_START);
   }
   input_.setAxis("Horizontal", keyX != 0 ? keyX : padX);
   input_.setAxis("Vertical", keyY != 0 ? keyY : padY);
-  input_.setButton("Action", held(SDLK_SPACE) || held(SDLK_e) || padAction);
-  const bool cancel = held(SDLK_ESCAPE) || padCancel;
+  const bool paw = bound(KeyAction::Paw);
+  input_.setButton("Action", paw || padA);
+  input_.setButton("Submit", paw || held(SDLK_RETURN) || held(SDLK_KP_ENTER) || padA);
+  const bool cancel = bound(KeyAction::Back) || padCancel;
   input_.setButton("Cancel", cancel);
-  input_.setKey(KeyCode::Escape, cancel);
+
+  // The key codes: the keys held, then what the back key and the pad stand for.
+  std::set<KeyCode> codes;
+  for (SDL_Keycode k : keys_)
+    if (KeyCode c = keyCodeFor(k); c != KeyCode::None) codes.insert(c);
+  codes.erase(KeyCode::Escape);  // Escape is the back action's, wherever it is bound
+  if (cancel) codes.insert(KeyCode::Escape);
+  if (padA) codes.insert(KeyCode::Return);
+  const KeyCode arrows[4] = {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow};
+  for (int i = 0; i < 4; ++i)
+    if (dpad[i]) codes.insert(arrows[i]);
+  for (KeyCode c : kKnownKeys) input_.setKey(c, codes.count(c) != 0);
 }
 
 void InputMapper::releaseAll() {

@@ -1,10 +1,20 @@
 #pragma once
 // Turns SDL's input events into the engine's input state and pointer events:
-//   keyboard     arrows / WASD -> axes "Horizontal" and "Vertical"; Space or E -> button "Action";
-//                Escape -> KeyCode::Escape and button "Cancel"; the keys the game names -> KeyCodes
+//   keyboard     the bound direction keys (KeyBindings: arrows / WASD) -> axes "Horizontal" and
+//                "Vertical"; the paw keys (Space, E) -> button "Action"; the back key (Escape)
+//                -> button "Cancel" and KeyCode::Escape; Return, keypad Enter and the paw keys
+//                -> button "Submit"; the keys the game names -> their KeyCodes
 //   mouse, touch -> PointerEvents (the left button; each finger a pointer of its own)
-//   controllers  left stick and d-pad -> the axes; A -> "Action"; B and Start -> "Cancel" and
-//                Escape, as the back or pause key
+//   controllers  left stick and d-pad -> the axes, the d-pad also as the arrow keys; A ->
+//                "Action", "Submit" and KeyCode::Return; B and Start -> "Cancel" and Escape,
+//                as the back or pause key
+// So the menus can be driven by reading either the axes and the named buttons or the key codes,
+// from the keyboard or a pad alike.
+//
+// The on-screen controls (objects with a TouchControl) are shown while the last input was a
+// finger, or the mouse pressed on one of them; keys and pads hide them (Application's
+// touchControlsShown). Hidden, they still answer a press, which shows them again.
+//
 // SDL counts window coordinates from the top left, y down; the game counts pixels of the drawn
 // output from the bottom left, y up. The two differ in size on a high-density screen.
 #include <map>
@@ -12,6 +22,7 @@
 
 #include <SDL.h>
 
+#include "app/KeyBindings.h"
 #include "app/SdlHandles.h"
 #include "app/SdlWindow.h"
 #include "engine/core/Math.h"
@@ -41,7 +52,10 @@ class InputMapper {
   // Sticks that rest a little off centre read as zero inside this fraction of their travel.
   static constexpr float kStickDeadZone = 0.25f;
 
-  explicit InputMapper(World& world);
+  explicit InputMapper(World& world, KeyBindings bindings = KeyBindings::defaults());
+
+  const KeyBindings& bindings() const { return bindings_; }
+  void setBindings(const KeyBindings& b);
 
   void setScreen(const ScreenMapping& m) { screen_ = m; }
   // Feeds one event; others than input events are ignored.
@@ -62,10 +76,13 @@ class InputMapper {
   void controllerButton(const SDL_ControllerButtonEvent& e);
   void controllerAxis(const SDL_ControllerAxisEvent& e);
   void finger(const SDL_TouchFingerEvent& e);
+  void mouseButton(const SDL_MouseButtonEvent& e);
+  void steeredBy(bool touch);
   // Pushes the axes and buttons that the held keys and pads make into the input state.
   void apply();
 
   Input& input_;
+  KeyBindings bindings_;
   PointerEvents pointers_;
   ScreenMapping screen_;
   std::set<SDL_Keycode> keys_;

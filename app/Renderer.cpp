@@ -5,7 +5,9 @@
 
 #include "app/UiGeometry.h"
 #include "engine/core/World.h"
+#include "engine/appsupport/Application.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/TouchControl.h"
 
 namespace qp::app {
 
@@ -24,6 +26,12 @@ Rect snapped(const Rect& r) {
   return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
 }
 
+bool underTouchControl(SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->getComponent<TouchControl>()) return true;
+  return false;
+}
+
 LineAlign lineAlignOf(TextAnchor a) {
   switch (static_cast<int>(a) % 3) {
     case 0: return LineAlign::Left;
@@ -35,7 +43,14 @@ LineAlign lineAlignOf(TextAnchor a) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, std::string contentRoot)
-    : renderer_(renderer), textures_(renderer, std::move(contentRoot)), texts_(renderer) {
+    : renderer_(nullptr), textures_(nullptr, std::move(contentRoot)), texts_(renderer) {
+  if (renderer) attach(renderer);
+}
+
+void Renderer::attach(SDL_Renderer* renderer) {
+  renderer_ = renderer;
+  textures_.attach(renderer);
+  texts_.attach(renderer);
   SurfacePtr pixel(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32));
   if (pixel) {
     SDL_FillRect(pixel.get(), nullptr, SDL_MapRGBA(pixel->format, 255, 255, 255, 255));
@@ -44,91 +59,118 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string contentRoot)
   }
 }
 
+void Renderer::plan(World& world, PixelSize output, bool withText) {
+  textures_.setBudget(TextureCache::budgetFor(output.w, output.h));
+  plan_.clear();
+  if (const Camera* camera = Camera::main()) planSprites(world, *camera);
+  const bool touchShown = Application::global().touchControlsShown();
+  for (const UiDrawItem& item : collectUiDrawList(world)) {
+    if (item.color.a <= 0 || item.screenRect.w <= 0 || item.screenRect.h <= 0) continue;
+    if (!touchShown && underTouchControl(item.object)) continue;
+    if (item.image) planImage(item);
+    else if (item.text && withText) planText(item);
+  }
+  std::vector<TextureCache::Request> pictures;
+  for (const Copy& c : plan_)
+    if (c.sprite) pictures.push_back({c.sprite, c.wantW, c.wantH});
+  textures_.prepare(pictures);
+}
+
+void Renderer::prefetch(World& world, PixelSize output) { plan(world, output, false); }
+
 void Renderer::draw(World& world, PixelSize output) {
   const Camera* camera = Camera::main();
   const Color bg = camera ? camera->backgroundColor : kNoCameraBackground;
   SDL_SetRenderDrawColor(renderer_, channel(bg.r), channel(bg.g), channel(bg.b), 255);
   SDL_RenderClear(renderer_);
-
+  plan(world, output, true);
   const float h = static_cast<float>(output.h);
-  if (camera) drawSprites(world, *camera, h);
-  for (const UiDrawItem& item : collectUiDrawList(world)) {
-    if (item.color.a <= 0 || item.screenRect.w <= 0 || item.screenRect.h <= 0) continue;
-    if (item.image) drawImage(item, h);
-    else if (item.text) drawText(item, h);
-  }
+  for (const Copy& c : plan_) drawCopy(c, h);
   textures_.endFrame();
   texts_.endFrame();
 }
 
-void Renderer::drawSprites(World& world, const Camera& camera, float screenHeight) {
+void Renderer::planSprites(World& world, const Camera& camera) {
   const float ppu = camera.pixelsPerUnit();
-  for (const SpriteDrawItem& item : collectSpriteDrawList(world)) {
+  sprites_ = collectSpriteDrawList(world);  // kept: the plan points at its pictures' names
+  for (const SpriteDrawItem& item : sprites_) {
     if (item.color.a <= 0 || item.size.x <= 0 || item.size.y <= 0) continue;
     const Vec3 c = camera.WorldToScreenPoint(item.center);
     if (c.z < 0) continue;  // behind the camera
-    const Rect screen = snapped({c.x - item.size.x * ppu * 0.5f, c.y - item.size.y * ppu * 0.5f, item.size.x * ppu,
-                                 item.size.y * ppu});
+    const float w = item.size.x * ppu, h = item.size.y * ppu;
+    const Rect screen = snapped({c.x - w * 0.5f, c.y - h * 0.5f, w, h});
     if (screen.w <= 0 || screen.h <= 0) continue;
-    SDL_Texture* texture = white_.get();
-    Color color = item.color;
+    Copy copy;
+    copy.texture = white_.get();
+    copy.color = item.color;
+    copy.screen = screen;
+    copy.mirrored = item.mirrored;
     if (!item.picture.empty()) {
-      if (textures_.naturalSize(item.picture).w > 0) texture = textures_.texture(item.picture, screen.w, screen.h);
-      else color = {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, item.color.a};
+      if (textures_.naturalSize(item.picture).w > 0) {
+        copy.sprite = &item.picture;
+        copy.wantW = w;
+        copy.wantH = h;
+      } else {
+        copy.color = {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, item.color.a};
+      }
     }
-    if (!texture) continue;
-    const Rect top = toTopLeft(screen, screenHeight);
-    const SDL_FRect dest{top.x, top.y, top.w, top.h};
-    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
-    SDL_SetTextureAlphaMod(texture, channel(color.a));
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dest, 0, nullptr,
-                      item.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    plan_.push_back(copy);
   }
 }
 
-void Renderer::drawImage(const UiDrawItem& item, float screenHeight) {
+void Renderer::planImage(const UiDrawItem& item) {
   const Image& image = *item.image;
-  Rect r = item.rotation == 0 ? snapped(item.screenRect) : item.screenRect;
-  SDL_Texture* texture = white_.get();
-  Color color = item.color;
+  Rect want = item.screenRect;
+  Copy copy;
+  copy.texture = white_.get();
+  copy.color = item.color;
+  copy.pivot = item.screenPivot;
+  copy.rotation = item.rotation;
   if (!image.sprite.empty()) {
     const PixelSize natural = textures_.naturalSize(image.sprite);
     if (natural.w > 0) {
       if (image.preserveAspect) {
         const Rect& full = item.screenRect;
         const Vec2 pivot{(item.screenPivot.x - full.x) / full.w, (item.screenPivot.y - full.y) / full.h};
-        r = keepAspect(r, float(natural.w), float(natural.h), pivot);
-        if (item.rotation == 0) r = snapped(r);
+        want = keepAspect(want, float(natural.w), float(natural.h), pivot);
       }
-      texture = textures_.texture(image.sprite, r.w, r.h);
+      copy.sprite = &image.sprite;
+      copy.wantW = want.w;
+      copy.wantH = want.h;
     } else {
-      color = {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, item.color.a};
+      copy.color = {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, item.color.a};
     }
   }
-  if (!texture) return;
-  Rect part{0, 0, 1, 1};
+  Rect r = item.rotation == 0 ? snapped(want) : want;
   if (image.type == ImageType::Filled) {
     const FilledPart filled = filledPart(r, image.fillMethod, image.fillAmount);
     r = filled.screen;
-    part = filled.picture;
+    copy.part = filled.picture;
   }
-  copy(texture, part, r, item, color, screenHeight);
+  copy.screen = r;
+  plan_.push_back(copy);
 }
 
-void Renderer::drawText(const UiDrawItem& item, float screenHeight) {
+void Renderer::planText(const UiDrawItem& item) {
   const Text& text = *item.text;
   const int pixels = static_cast<int>(std::lround(text.fontSize * item.scale));
   const Rect& r = item.screenRect;
   const Label label =
       texts_.label(text.text, pixels, text.bold, static_cast<int>(std::lround(r.w)), lineAlignOf(text.alignment));
   if (!label.texture) return;
-  copy(label.texture, {0, 0, 1, 1}, placeText(r, float(label.w), float(label.h), text.alignment), item, item.color,
-       screenHeight);
+  Copy copy;
+  copy.texture = label.texture;
+  copy.screen = placeText(r, float(label.w), float(label.h), text.alignment);
+  copy.pivot = item.screenPivot;
+  copy.rotation = item.rotation;
+  copy.color = item.color;
+  plan_.push_back(copy);
 }
 
-void Renderer::copy(SDL_Texture* texture, const Rect& part, Rect screen, const UiDrawItem& item, const Color& color,
-                    float screenHeight) {
-  if (screen.w <= 0 || screen.h <= 0) return;
+void Renderer::drawCopy(const Copy& c, float screenHeight) {
+  SDL_Texture* texture = c.sprite ? textures_.texture(*c.sprite, c.wantW, c.wantH) : c.texture;
+  const Rect& screen = c.screen;
+  if (!texture || screen.w <= 0 || screen.h <= 0) return;
   int tw = 0, th = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
   // Whole texels, at least one, inside the texture (the plain-colour pixel is one texel).
@@ -137,16 +179,17 @@ void Renderer::copy(SDL_Texture* texture, const Rect& part, Rect screen, const U
     count = std::clamp(static_cast<int>(std::lround(length * size)), 1, size - start);
   };
   SDL_Rect source;
-  span(part.x, part.w, tw, source.x, source.w);
-  span(part.y, part.h, th, source.y, source.h);
+  span(c.part.x, c.part.w, tw, source.x, source.w);
+  span(c.part.y, c.part.h, th, source.y, source.h);
   const Rect top = toTopLeft(screen, screenHeight);
   const SDL_FRect dest{top.x, top.y, top.w, top.h};
   // The pivot from the destination's top left; SDL turns clockwise on a y-down screen, the
   // game counter-clockwise on a y-up one: the same turn with the opposite sign.
-  const SDL_FPoint centre{item.screenPivot.x - screen.x, (screenHeight - item.screenPivot.y) - top.y};
-  SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
-  SDL_SetTextureAlphaMod(texture, channel(color.a));
-  SDL_RenderCopyExF(renderer_, texture, &source, &dest, -item.rotation, &centre, SDL_FLIP_NONE);
+  const SDL_FPoint centre{c.pivot.x - screen.x, (screenHeight - c.pivot.y) - top.y};
+  SDL_SetTextureColorMod(texture, channel(c.color.r), channel(c.color.g), channel(c.color.b));
+  SDL_SetTextureAlphaMod(texture, channel(c.color.a));
+  SDL_RenderCopyExF(renderer_, texture, &source, &dest, -c.rotation, &centre,
+                    c.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 }  // namespace qp::app

@@ -1,8 +1,11 @@
 #pragma once
 // Draws a frame of the world into the window: the camera's background, the world's sprites and
 // particles through the main camera (collectSpriteDrawList), then the interface, back to front,
-// as collectUiDrawList() lists it.
+// as collectUiDrawList() lists it. A frame is planned first (what goes where, at which size),
+// so that the pictures it needs that have no raster yet are rasterised together, on worker
+// threads, before anything is drawn.
 #include <string>
+#include <vector>
 
 #include "app/SdlHandles.h"
 #include "app/SdlWindow.h"
@@ -20,21 +23,43 @@ namespace qp::app {
 
 class Renderer {
  public:
+  // `renderer` may come later (null now, then attach()): until then the renderer can only
+  // prefetch, on any one thread.
   Renderer(SDL_Renderer* renderer, std::string contentRoot);
+  void attach(SDL_Renderer* renderer);
 
   // Draws everything; the caller presents (or first reads the pixels for a screenshot).
   void draw(World& world, PixelSize output);
+  // Plans a frame's pictures (not its texts) and rasterises those not yet made, without
+  // drawing: the first frame's, while the window's renderer is being made.
+  void prefetch(World& world, PixelSize output);
+
+  TextureCache& textures() { return textures_; }
 
  private:
-  void drawSprites(World& world, const Camera& camera, float screenHeight);
-  void drawImage(const UiDrawItem& item, float screenHeight);
-  void drawText(const UiDrawItem& item, float screenHeight);
-  // Copies part of a texture (in fractions, from its top left) to a rectangle of game screen
-  // pixels, tinted, turned about the item's pivot.
-  void copy(SDL_Texture* texture, const Rect& part, Rect screen, const UiDrawItem& item, const Color& color,
-            float screenHeight);
+  // One copy of a texture to the screen. A picture's texture is looked up when it is drawn,
+  // at the size `want` (unsnapped, so a picture moving by fractions of a pixel keeps its raster).
+  struct Copy {
+    const std::string* sprite = nullptr;  // null: `texture` is drawn
+    float wantW = 0, wantH = 0;
+    SDL_Texture* texture = nullptr;
+    Rect part{0, 0, 1, 1};  // in fractions, from the texture's top left
+    Rect screen;            // game screen pixels, origin bottom left
+    Vec2 pivot;             // screen pixels; the turn is about it
+    float rotation = 0;     // degrees counter-clockwise
+    Color color;
+    bool mirrored = false;
+  };
+  void plan(World& world, PixelSize output, bool withText);
+  void planSprites(World& world, const Camera& camera);
+  void planImage(const UiDrawItem& item);
+  void planText(const UiDrawItem& item);
+  void drawCopy(const Copy& c, float screenHeight);
 
-  SDL_Renderer* renderer_;
+  std::vector<SpriteDrawItem> sprites_;
+  std::vector<Copy> plan_;
+
+  SDL_Renderer* renderer_ = nullptr;
   TextureCache textures_;
   TextCache texts_;
   TexturePtr white_;  // a plain-colour image is this pixel, tinted and stretched

@@ -22,7 +22,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string contentRoot, 
   Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG clips play where Debian built it in
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = std::string("no sound: the sound device cannot be opened: ") + Mix_GetError();
-    return nullptr;  // the destructor gives the audio system back
+    // Stopping the audio system now waits about 100 ms for a thread of SDL's that has nothing
+    // to do; SDL_Quit stops it with the rest when the game ends.
+    b->keepAudioSystem_ = true;
+    return nullptr;
   }
   b->deviceOpen_ = true;
   b->channelVoice_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
@@ -36,7 +39,7 @@ SdlAudioBackend::~SdlAudioBackend() {
     Mix_CloseAudio();
   }
   Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!keepAudioSystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int SdlAudioBackend::mixerVolume(float volume) {

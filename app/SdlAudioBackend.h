@@ -35,6 +35,7 @@ class SdlAudioBackend : public AudioBackend {
 
   std::string contentRoot_;
   bool deviceOpen_ = false;
+  bool keepAudioSystem_ = false;  // left to SDL_Quit after a failed open
   std::map<std::string, ChunkPtr> chunks_;  // null: the file could not be read (reported once)
   std::vector<int> channelVoice_;           // the voice last started on each channel
   int nextVoice_ = 1;

@@ -2,16 +2,27 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 namespace qp::app {
 
 namespace {
-constexpr int kStartWidth = 1280, kStartHeight = 720;
 constexpr int kMinWidth = 320, kMinHeight = 180;
+constexpr int kIconSize = 128;
 
 std::string sdlError() {
   const char* e = SDL_GetError();
   return e && *e ? e : "no reason given";
 }
+// What the environment named that did not answer.
+std::string displayNotAnswering() {
+  std::string named;
+  if (const char* d = SDL_getenv("DISPLAY"); d && *d) named += std::string("the X display \"") + d + "\" (DISPLAY)";
+  if (const char* w = SDL_getenv("WAYLAND_DISPLAY"); w && *w)
+    named += (named.empty() ? "" : " and ") + std::string("the Wayland display \"") + w + "\" (WAYLAND_DISPLAY)";
+  return named.empty() ? "no display server answers" : named + " cannot be opened: no display server answers there";
+}
+
 }  // namespace
 
 std::string whyNoDisplay(const char* display, const char* waylandDisplay, const char* videoDriver) {
@@ -21,6 +32,11 @@ std::string whyNoDisplay(const char* display, const char* waylandDisplay, const 
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Failure& failure, std::string& error) {
+  return open(title, WindowShape{}, failure, error);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const WindowShape& shape, Failure& failure,
+                                           std::string& error, bool withRenderer) {
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   failure = Failure::Other;
   // Compositors would otherwise be asked to stop compositing while the game runs.
@@ -33,6 +49,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Failure& fa
     return nullptr;
   }
   w->sdlStarted_ = true;
+  // When no display server answers, SDL falls back to drawing off screen: the game would run
+  // on unseen, at full speed. Only a driver asked for by name may be one that shows nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && !(asked && *asked) && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    failure = Failure::NoDisplay;
+    error = displayNotAnswering();
+    return nullptr;
+  }
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     error = std::string("the picture library cannot read PNG files: ") + IMG_GetError();
     return nullptr;
@@ -44,24 +69,32 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Failure& fa
   }
   w->fontsStarted_ = true;
 
-  w->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
-                                    kStartHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  // The desktop's own mode when fullscreen: no change of video mode, so switching is quick and safe.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (shape.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  w->windowed_ = {std::max(shape.width, kMinWidth), std::max(shape.height, kMinHeight)};
+  w->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->windowed_.w,
+                                    w->windowed_.h, flags));
   if (!w->window_) {
     failure = Failure::NoDisplay;
     error = "the window cannot be opened: " + sdlError();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window(), kMinWidth, kMinHeight);
-  // A graphics card if there is one, else drawing in memory (a display without one, Xvfb).
-  w->renderer_.reset(SDL_CreateRenderer(w->window(), -1, SDL_RENDERER_ACCELERATED));
-  if (!w->renderer_) w->renderer_.reset(SDL_CreateRenderer(w->window(), -1, SDL_RENDERER_SOFTWARE));
-  if (!w->renderer_) {
-    error = "no renderer for the window: " + sdlError();
-    return nullptr;
-  }
-  SDL_SetRenderDrawBlendMode(w->renderer(), SDL_BLENDMODE_BLEND);
+  if (withRenderer && !w->createRenderer(error)) return nullptr;
   failure = Failure::None;
   return w;
+}
+
+bool SdlWindow::createRenderer(std::string& error) {
+  // A graphics card if there is one, else drawing in memory (a display without one, Xvfb).
+  renderer_.reset(SDL_CreateRenderer(window(), -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) {
+    error = "no renderer for the window: " + sdlError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 SdlWindow::~SdlWindow() {
@@ -80,7 +113,8 @@ PixelSize SdlWindow::windowSize() const {
 
 PixelSize SdlWindow::outputSize() const {
   PixelSize s;
-  if (SDL_GetRendererOutputSize(renderer(), &s.w, &s.h) != 0) s = windowSize();
+  if (renderer() && SDL_GetRendererOutputSize(renderer(), &s.w, &s.h) == 0) return s;
+  SDL_GetWindowSizeInPixels(window(), &s.w, &s.h);
   return s;
 }
 
@@ -88,10 +122,34 @@ bool SdlWindow::minimized() const {
   return (SDL_GetWindowFlags(window()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 void SdlWindow::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  // The desktop's own mode: no change of video mode, so switching is quick and safe.
-  SDL_SetWindowFullscreen(window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!fullscreen()) windowed_ = windowSize();
+  SDL_SetWindowFullscreen(window(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+PixelSize SdlWindow::windowedSize() const {
+  const Uint32 flags = SDL_GetWindowFlags(window());
+  // A maximised or minimised window's size is not the one to open with.
+  if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) windowed_ = windowSize();
+  return windowed_;
+}
+
+bool SdlWindow::setIcon(const std::string& svgFile, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromFile(svgFile.c_str(), "rb");
+  if (!rw) {
+    error = "cannot open " + svgFile + ": " + sdlError();
+    return false;
+  }
+  SurfacePtr icon(IMG_LoadSizedSVG_RW(rw, kIconSize, kIconSize));
+  SDL_RWclose(rw);
+  if (!icon) {
+    error = "cannot draw " + svgFile + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_SetWindowIcon(window(), icon.get());
+  return true;
 }
 
 bool SdlWindow::setVsync(bool on) {

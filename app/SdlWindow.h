@@ -20,12 +20,23 @@ struct PixelSize {
   int w = 0, h = 0;
 };
 
+// How the window opens: its size in points while windowed, and whether it covers the screen.
+struct WindowShape {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+};
+
 class SdlWindow {
  public:
   enum class Failure { None, NoDisplay, Other };
 
   // Null on failure, with what went wrong.
   static std::unique_ptr<SdlWindow> open(const std::string& title, Failure& failure, std::string& error);
+  // Without `withRenderer` the window comes without its renderer: createRenderer() makes it,
+  // so that the game can start meanwhile (making a renderer takes a tenth of a second or more).
+  static std::unique_ptr<SdlWindow> open(const std::string& title, const WindowShape& shape, Failure& failure,
+                                         std::string& error, bool withRenderer = true);
+  bool createRenderer(std::string& error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -40,6 +51,12 @@ class SdlWindow {
   bool minimized() const;
 
   void toggleFullscreen();
+  bool fullscreen() const;
+  // The size in points the window has, or last had, while windowed: what to open with next time.
+  PixelSize windowedSize() const;
+  // The picture in the title bar and the task switcher; false with `error` when the SVG
+  // cannot be drawn.
+  bool setIcon(const std::string& svgFile, std::string& error);
   // Waits for the display's refresh when presenting; false when the renderer cannot.
   bool setVsync(bool on);
   bool vsync() const { return vsync_; }
@@ -50,6 +67,7 @@ class SdlWindow {
   WindowPtr window_;
   RendererPtr renderer_;
   bool vsync_ = false;
+  mutable PixelSize windowed_;
 };
 
 }  // namespace qp::app

@@ -4,7 +4,7 @@
 
 namespace qp::app {
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+TextCache::TextCache(SDL_Renderer* renderer, std::size_t budgetBytes) : renderer_(renderer), budget_(budgetBytes) {}
 
 std::string TextCache::checkFonts() {
   std::string missing;
@@ -21,25 +21,31 @@ std::string TextCache::checkFonts() {
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
-  auto [it, fresh] = fonts_.try_emplace({pixelSize, bold});
-  Font& f = it->second;
-  f.lastUsed = frame_;
-  if (fresh) {
+  Font& f = fonts_[bold ? 1 : 0];
+  if (!f.font && !f.failed) {
     // SDL_ttf's sizes are points at 72 dots per inch: one point is one pixel.
     f.font.reset(TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize));
-    if (!f.font && !reportedMissingFont_) {
+    f.size = pixelSize;
+    f.failed = !f.font;
+    if (f.failed && !reportedMissingFont_) {
       reportedMissingFont_ = true;
       Log::global().error(std::string("interface text cannot be drawn: ") + TTF_GetError());
     }
+  }
+  if (!f.font) return nullptr;
+  // One face for every size: each face of its own held a megabyte of tables and caches.
+  if (f.size != pixelSize) {
+    if (TTF_SetFontSize(f.font.get(), pixelSize) != 0) return nullptr;
+    f.size = pixelSize;
   }
   return f.font.get();
 }
 
 Label TextCache::label(const std::string& text, int pixelSize, bool bold, int wrapWidth, LineAlign align) {
-  if (text.empty() || pixelSize < 1) return {};
-  auto [it, fresh] = labels_.try_emplace({text, pixelSize, bold, wrapWidth, align});
+  if (text.empty() || pixelSize < 1 || !renderer_) return {};
+  LabelKey key{text, pixelSize, bold, wrapWidth, align};
+  auto [it, fresh] = labels_.try_emplace(key);
   Entry& e = it->second;
-  e.lastUsed = frame_;
   if (fresh) {
     if (TTF_Font* f = font(pixelSize, bold)) {
       TTF_SetFontWrappedAlign(f, align == LineAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
@@ -57,14 +63,13 @@ Label TextCache::label(const std::string& text, int pixelSize, bool bold, int wr
       }
     }
   }
+  budget_.use(key, static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4, frame_);
   return {e.texture.get(), e.w, e.h};
 }
 
 void TextCache::endFrame() {
+  for (const LabelKey& k : budget_.evict(frame_)) labels_.erase(k);
   ++frame_;
-  if (frame_ % 30 != 0) return;
-  std::erase_if(labels_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
-  std::erase_if(fonts_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
 }
 
 }  // namespace qp::app

@@ -3,14 +3,25 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <set>
+#include <thread>
 
+#include "app/SvgSize.h"
 #include "engine/appsupport/Log.h"
 
 namespace qp::app {
 
 namespace {
+
+// Worker threads rasterising a frame's new pictures at once. More than a few compete with the
+// main thread and the graphics driver for little gain.
+constexpr unsigned kMostWorkers = 4;
+// Pictures of at least this many pixels are drawn in bands on the workers at once.
+constexpr int kBandedPixels = 256 * 1024;
 
 bool endsWithSvg(const std::string& file) {
   const std::string ext = std::filesystem::path(file).extension().string();
@@ -27,6 +38,7 @@ bool readWhole(const std::string& path, std::string& out) {
   return ok;
 }
 
+// Safe on any thread: it reads only `svg` and makes a fresh surface.
 SDL_Surface* rasterise(const std::string& svg, int w, int h) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
@@ -34,10 +46,22 @@ SDL_Surface* rasterise(const std::string& svg, int w, int h) {
   return s;
 }
 
+// The library keeps the proportions for the smaller of the two scales; ask for one side only.
+SDL_Surface* rasteriseKey(const std::string& svg, int w, int h, bool byWidth) {
+  return byWidth ? rasterise(svg, w, 0) : rasterise(svg, 0, h);
+}
+
+std::size_t bytesOf(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
+
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::string contentRoot)
-    : renderer_(renderer), contentRoot_(std::move(contentRoot)) {
+TextureCache::TextureCache(SDL_Renderer* renderer, std::string contentRoot, std::size_t budgetBytes)
+    : contentRoot_(std::move(contentRoot)), budget_(budgetBytes) {
+  if (renderer) attach(renderer);
+}
+
+void TextureCache::attach(SDL_Renderer* renderer) {
+  renderer_ = renderer;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
     maxTextureSize_ = std::min(info.max_texture_width, info.max_texture_height);
@@ -53,7 +77,7 @@ TexturePtr TextureCache::toTexture(SDL_Surface* surface) {
 
 void TextureCache::fail(Source& s, const std::string& sprite, const std::string& why) {
   s.loaded = false;
-  Log::global().error("interface picture " + sprite + " cannot be shown: " + why);
+  Log::global().error("picture " + sprite + " cannot be shown: " + why);
 }
 
 TextureCache::Source& TextureCache::source(const std::string& sprite) {
@@ -67,16 +91,31 @@ TextureCache::Source& TextureCache::source(const std::string& sprite) {
       fail(s, sprite, "no readable file at " + path);
       return s;
     }
-    s.whole = toTexture(rasterise(s.bytes, 0, 0));
-  } else {
-    s.whole = toTexture(IMG_Load(path.c_str()));
+    std::string why;
+    const std::optional<SvgSize> size = readSvgSize(s.bytes, why);
+    if (!size) {
+      fail(s, sprite, why + " (" + path + ")");
+      return s;
+    }
+    // The picture library truncates the size it reads to whole pixels, at least one.
+    s.svgSize = *size;
+    s.natural = {std::max(1, int(size->width)), std::max(1, int(size->height))};
+    s.loaded = true;
+    return s;
   }
-  if (!s.whole) {
+  SurfacePtr png(IMG_Load(path.c_str()));
+  if (!png) {
     fail(s, sprite, std::string(IMG_GetError()) + " (" + path + ")");
     return s;
   }
-  SDL_QueryTexture(s.whole.get(), nullptr, nullptr, &s.natural.w, &s.natural.h);
+  s.natural = {png->w, png->h};
   s.loaded = s.natural.w > 0 && s.natural.h > 0;
+  if (renderer_) {
+    s.whole = toTexture(png.release());
+    if (!s.whole) fail(s, sprite, std::string("no texture for it: ") + SDL_GetError());
+  } else {
+    s.pending = std::move(png);
+  }
   if (!s.loaded) fail(s, sprite, "the picture has no size");
   return s;
 }
@@ -86,34 +125,149 @@ PixelSize TextureCache::naturalSize(const std::string& sprite) {
   return s.loaded ? s.natural : PixelSize{};
 }
 
-SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) {
-  Source& s = source(sprite);
-  if (!s.loaded) return nullptr;
-  if (!s.svg) return s.whole.get();
+TextureCache::RasterKey TextureCache::rasterKey(const std::string& sprite, const Source& s, float w, float h,
+                                                bool& byWidth) const {
   // The scale of the longer stretch, kept within what the renderer can hold.
   float scale = std::max(w / s.natural.w, h / s.natural.h);
   scale = std::min(scale, float(maxTextureSize_) / std::max(s.natural.w, s.natural.h));
-  const bool byWidth = w / s.natural.w >= h / s.natural.h;
+  byWidth = w / s.natural.w >= h / s.natural.h;
   const int rw = std::max(1, int(std::ceil(s.natural.w * scale - 0.01f)));
   const int rh = std::max(1, int(std::ceil(s.natural.h * scale - 0.01f)));
-  if (rw == s.natural.w && rh == s.natural.h) return s.whole.get();
+  return {sprite, rw, rh};
+}
 
-  auto [it, fresh] = rasters_.try_emplace(RasterKey{sprite, rw, rh});
-  Raster& r = it->second;
-  r.lastUsed = frame_;
-  if (fresh) {
-    // The library keeps the proportions for the smaller of the two scales; ask for one side only.
-    r.texture = toTexture(byWidth ? rasterise(s.bytes, rw, 0) : rasterise(s.bytes, 0, rh));
-    if (!r.texture) Log::global().error("interface picture " + sprite + " cannot be drawn at " + std::to_string(rw) +
-                                        "x" + std::to_string(rh) + ": " + IMG_GetError());
+void TextureCache::store(const RasterKey& key, SDL_Surface* surface) {
+  ++rasterisations_;
+  Raster& r = rasters_[key];
+  if (surface && !renderer_) r.pending.reset(surface);
+  else r.texture = toTexture(surface);
+  r.failed = !r.texture && !r.pending;
+  if (r.failed)
+    Log::global().error("picture " + std::get<0>(key) + " cannot be drawn at " + std::to_string(std::get<1>(key)) + "x" +
+                        std::to_string(std::get<2>(key)) + ": " + IMG_GetError());
+  budget_.use(key, r.failed ? 0 : bytesOf(std::get<1>(key), std::get<2>(key)), frame_);
+}
+
+void TextureCache::prepare(const std::vector<Request>& requests) {
+  struct Job {
+    RasterKey key;
+    const Source* source;
+    bool byWidth;
+  };
+  std::vector<Job> jobs;
+  std::set<RasterKey> queued;
+  for (const Request& r : requests) {
+    Source& s = source(*r.sprite);
+    if (!s.loaded || !s.svg || r.w <= 0 || r.h <= 0) continue;
+    bool byWidth = true;
+    RasterKey key = rasterKey(*r.sprite, s, r.w, r.h, byWidth);
+    if (rasters_.count(key) || !queued.insert(key).second) continue;
+    jobs.push_back({std::move(key), &s, byWidth});
   }
-  return r.texture ? r.texture.get() : s.whole.get();
+  if (jobs.empty()) return;
+  const unsigned workers = std::min<unsigned>(kMostWorkers, std::max(1u, std::thread::hardware_concurrency()));
+
+  // A large picture (a screen's background) is drawn in bands, one a worker, so that it does not
+  // keep the others waiting; a small one whole.
+  struct Piece {
+    std::size_t job;
+    int top = 0, rows = 0;  // rows 0: the whole picture
+    std::string band;
+    SDL_Surface* surface = nullptr;
+  };
+  std::vector<Piece> pieces;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    const auto& [key, s, byWidth] = jobs[j];
+    const int w = std::get<1>(key), h = std::get<2>(key);
+    const int bands = workers > 1 && w * h >= kBandedPixels ? int(workers) : 1;
+    if (bands == 1) {
+      pieces.push_back({j, 0, 0, {}});
+      continue;
+    }
+    for (int b = 0; b < bands; ++b) {
+      const int top = h * b / bands, rows = h * (b + 1) / bands - top;
+      pieces.push_back({j, top, rows, svgBand(s->bytes, s->svgSize, w, h, top, rows)});
+    }
+  }
+  // Pieces are taken in turn by whoever is free: the larger ones first.
+  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+    auto area = [&](const Piece& p) {
+      return std::size_t(std::get<1>(jobs[p.job].key)) * std::size_t(p.rows ? p.rows : std::get<2>(jobs[p.job].key));
+    };
+    return area(a) > area(b);
+  });
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < pieces.size();) {
+      Piece& p = pieces[i];
+      const Job& job = jobs[p.job];
+      p.surface = p.rows == 0 ? rasteriseKey(job.source->bytes, std::get<1>(job.key), std::get<2>(job.key), job.byWidth)
+                              : rasterise(p.band, 0, 0);
+    }
+  };
+  std::vector<std::future<void>> running;
+  for (unsigned w = 1; w < std::min<unsigned>(workers, unsigned(pieces.size())); ++w)
+    running.push_back(std::async(std::launch::async, work));
+  work();
+  for (auto& f : running) f.get();
+
+  // The bands of each banded picture stacked into one surface.
+  std::vector<SDL_Surface*> whole(jobs.size(), nullptr);
+  std::vector<bool> broken(jobs.size(), false);
+  for (Piece& p : pieces) {
+    if (p.rows == 0) {
+      whole[p.job] = p.surface;
+      continue;
+    }
+    SurfacePtr band(p.surface);
+    const RasterKey& key = jobs[p.job].key;
+    if (!band) {
+      broken[p.job] = true;
+      continue;
+    }
+    if (!whole[p.job])
+      whole[p.job] = SDL_CreateRGBSurfaceWithFormat(0, std::get<1>(key), std::get<2>(key), 32, band->format->format);
+    if (!whole[p.job]) {
+      broken[p.job] = true;
+      continue;
+    }
+    SDL_SetSurfaceBlendMode(band.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect at{0, p.top, band->w, band->h};
+    SDL_BlitSurface(band.get(), nullptr, whole[p.job], &at);
+  }
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (broken[j]) {
+      SDL_FreeSurface(whole[j]);
+      whole[j] = nullptr;
+    }
+    store(jobs[j].key, whole[j]);
+  }
+}
+
+SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) {
+  Source& s = source(sprite);
+  if (!s.loaded) return nullptr;
+  if (!s.svg) {
+    if (!s.whole && s.pending && renderer_) s.whole = toTexture(s.pending.release());
+    return s.whole.get();
+  }
+  bool byWidth = true;
+  const RasterKey key = rasterKey(sprite, s, w, h, byWidth);
+  auto it = rasters_.find(key);
+  if (it == rasters_.end()) {
+    store(key, rasteriseKey(s.bytes, std::get<1>(key), std::get<2>(key), byWidth));
+    it = rasters_.find(key);
+  } else {
+    budget_.use(key, it->second.failed ? 0 : bytesOf(std::get<1>(key), std::get<2>(key)), frame_);
+  }
+  Raster& r = it->second;
+  if (!r.texture && r.pending && renderer_) r.texture = toTexture(r.pending.release());
+  return r.texture.get();
 }
 
 void TextureCache::endFrame() {
+  for (const RasterKey& k : budget_.evict(frame_)) rasters_.erase(k);
   ++frame_;
-  if (frame_ % 30 != 0) return;
-  std::erase_if(rasters_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
 }
 
 }  // namespace qp::app

@@ -4,16 +4,22 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <functional>
+#include <filesystem>
 #include <iostream>
+#include <sstream>
+#include <thread>
 
+#include "app/ControllerMappings.h"
+#include "app/DesktopSettings.h"
 #include "app/FrameLimiter.h"
 #include "app/InputMapper.h"
 #include "app/Renderer.h"
 #include "app/Screenshot.h"
 #include "app/SdlAudioBackend.h"
 #include "app/SdlWindow.h"
+#include "app/SettingsOverlay.h"
 #include "app/StartupClock.h"
+#include "app/SystemLocales.h"
 #include "app/TextCache.h"
 #include "engine/appsupport/Application.h"
 #include "engine/appsupport/ProgramName.h"
@@ -27,7 +33,7 @@ namespace qp::app {
 namespace {
 
 // Keeps the engine's view of the window in step: the screen size the interface lays out in,
-// the cursor, and the vsync the frame rate asks for. Changes only what changed.
+// the cursor, and the vsync the settings ask for. Changes only what changed.
 class WindowSync {
  public:
   explicit WindowSync(SdlWindow& window) : window_(window) {}
@@ -38,7 +44,7 @@ class WindowSync {
     return m;
   }
 
-  void settings() {
+  void settings(bool vsync) {
     const Application& app = Application::global();
     if (app.cursorVisible() != cursorVisible_) {
       cursorVisible_ = app.cursorVisible();
@@ -49,11 +55,12 @@ class WindowSync {
       // Locked: the pointer stays inside the window.
       SDL_SetWindowGrab(window_.window(), cursorLocked_ ? SDL_TRUE : SDL_FALSE);
     }
-    const bool vsync = FrameLimiter::wantsVsync(app.targetFrameRate());
     if (!vsyncSet_ || vsync != vsyncAsked_) {
       vsyncSet_ = true;
       vsyncAsked_ = vsync;
-      window_.setVsync(vsync);
+      if (!window_.setVsync(vsync) && vsync)
+        std::cerr << programName() << ": the renderer cannot wait for the display; frames are paced to "
+                  << FrameLimiter::kDefaultRate << " a second instead\n";
     }
   }
 
@@ -67,6 +74,37 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// QP_REPORT_STARTUP=1 measures the start-up: each step's time from the process start, ending
+// with the first frame on screen.
+bool reportingStartup() {
+  const char* v = std::getenv("QP_REPORT_STARTUP");
+  return v && *v == '1';
+}
+void startupStep(const char* what) {
+  if (reportingStartup())
+    std::cerr << programName() << ": start-up: " << what << " at " << secondsSinceProcessStart() * 1000.0 << " ms\n";
+}
+
+void report(const std::vector<std::string>& problems) {
+  for (const std::string& p : problems) std::cerr << programName() << ": " << p << '\n';
+}
+
+// Mappings for pads SDL does not know: the settings folder's file, then the one the player names.
+void loadControllerMappings(const std::string& configDir) {
+  report(addControllerMappings((std::filesystem::path(configDir) / "gamecontrollerdb.txt").string(), false).problems);
+  if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file)
+    report(addControllerMappings(file, true).problems);
+}
+
+// The language: --lang, else the one chosen in the settings, else the system's first preferred.
+void chooseLanguage(GameStart& start, const DesktopSettings& settings) {
+  Application& app = Application::global();
+  app.setPreferredLocales(systemPreferredLocales());
+  if (start.language.empty()) start.language = settings.language;
+  if (start.language.empty() && !app.preferredLocales().empty())
+    app.setDeviceLanguage(Application::languageFromLocale(app.preferredLocales().front()));
+}
+
 }  // namespace
 
 int runWindowedGame(const WindowedRequest& request) {
@@ -78,21 +116,38 @@ int runWindowedGame(const WindowedRequest& request) {
               << " run-scenario FILE` to run without one.\n";
     return kExitNoDisplay;
   }
+  const std::string settingsFile = settingsFileIn(request.configDir);
+  LoadedSettings loaded = loadSettings(settingsFile);
+  report(loaded.problems);
+  DesktopSettings settings = loaded.settings;
+  if (request.fullscreen) settings.fullscreen = *request.fullscreen;
+  if (request.geometry) std::tie(settings.windowWidth, settings.windowHeight) = *request.geometry;
+
   SdlWindow::Failure failure;
   std::string error;
-  std::unique_ptr<SdlWindow> window = SdlWindow::open(game::kGameTitle, failure, error);
+  // The renderer is made later, while the game starts (see below).
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(
+      game::kGameTitle, {settings.windowWidth, settings.windowHeight, settings.fullscreen}, failure, error, false);
   if (!window) {
     std::cerr << programName() << ": " << (failure == SdlWindow::Failure::NoDisplay ? "no display to open the game window on: " : "")
               << error << '\n';
     return failure == SdlWindow::Failure::NoDisplay ? kExitNoDisplay : kExitFailed;
   }
+  startupStep("window open (without its renderer yet)");
+  if (!window->setIcon((std::filesystem::path(request.start.contentDir) / "art/icon/quietpaws.svg").string(), error))
+    std::cerr << programName() << ": the window has no icon: " << error << '\n';
   if (std::string missing = TextCache::checkFonts(); !missing.empty()) {
     std::cerr << programName() << ": " << missing << '\n';
     return kExitFailed;
   }
+  loadControllerMappings(request.configDir);
+  GameStart start = request.start;
+  chooseLanguage(start, settings);
 
-  std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open(request.start.contentDir, error);
+  startupStep("settings, icon, fonts and mappings");
+  std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open(start.contentDir, error);
   if (!audio) std::cerr << programName() << ": " << error << "; the game plays without sound\n";
+  startupStep("sound");
   // Installed before the first scene (its sources may play on waking) and removed only after
   // the game has ended (its last sources stop on the way out).
   struct Installed {
@@ -106,15 +161,74 @@ int runWindowedGame(const WindowedRequest& request) {
     }
   } installed(audio.get());
 
+  // Making the renderer takes a tenth of a second or more (a graphics context); meanwhile a
+  // worker starts the game, runs its first frame and rasterises the pictures that frame shows.
+  // The world is handed over when the worker ends and is the main thread's alone from then on.
   WindowSync sync(*window);
   ScreenMapping screen = sync.screen();  // the first scene lays out for the real window
   GameSession session;
-  if (!session.start(request.start, std::cerr)) return kExitFailed;
+  Renderer renderer(nullptr, start.contentDir);
+  std::ostringstream startErrors;
+  bool gameStarted = false;
+  std::thread starting([&] {
+    try {
+      gameStarted = session.start(start, startErrors);
+      if (!gameStarted) return;
+      session.frame(fixedFrameTime(Application::global().targetFrameRate()));
+      renderer.prefetch(session.world(), screen.output);
+    } catch (const std::exception& ex) {
+      gameStarted = false;
+      startErrors << programName() << ": the game threw an exception while starting: " << ex.what() << '\n';
+    }
+  });
+  const bool rendererMade = window->createRenderer(error);
+  starting.join();
+  std::cerr << startErrors.str();
+  if (!rendererMade) {
+    std::cerr << programName() << ": " << error << '\n';
+    return kExitFailed;
+  }
+  if (!gameStarted) return kExitFailed;
+  startupStep("renderer made and game started");
+  renderer.attach(window->renderer());
   World& world = session.world();
-  InputMapper input(world);
-  input.setScreen(screen);
-  Renderer renderer(window->renderer(), request.start.contentDir);
+  InputMapper input(world, settings.keys);
+  input.setScreen(screen = sync.screen());
+  SettingsOverlay overlay(window->renderer(), Application::global().deviceLanguage() == "ru");
   FrameLimiter limiter;
+
+  // The settings as the player left them: the window's shape from the window itself.
+  auto keep = [&] {
+    const PixelSize size = window->windowedSize();
+    settings.windowWidth = std::clamp(size.w, DesktopSettings::kMinWidth, DesktopSettings::kMaxSide);
+    settings.windowHeight = std::clamp(size.h, DesktopSettings::kMinHeight, DesktopSettings::kMaxSide);
+    settings.fullscreen = window->fullscreen();
+    if (settings == loaded.settings || !loaded.mayWrite) return;
+    if (saveSettings(settingsFile, settings, error)) loaded.settings = settings;
+    else std::cerr << programName() << ": the settings were not saved: " << error << '\n';
+  };
+  auto openOrCloseSettings = [&] {
+    if (overlay.isOpen()) {
+      overlay.close();
+      keep();
+      return;
+    }
+    settings.fullscreen = window->fullscreen();
+    overlay.open(settings);
+    // The game lets go of what was held, and a level in play pauses as when the window loses focus.
+    input.releaseAll();
+    Application::global().focusChanged(false);
+  };
+  // A change made in the settings screen, applied at once.
+  auto applyEdited = [&] {
+    const DesktopSettings& edited = overlay.settings();
+    if (edited.fullscreen != window->fullscreen()) window->toggleFullscreen();
+    if (!(edited.keys == settings.keys)) input.setBindings(edited.keys);
+    settings.vsync = edited.vsync;
+    settings.frameRateCap = edited.frameRateCap;
+    settings.language = edited.language;
+    settings.keys = edited.keys;
+  };
 
   Application& app = Application::global();
   const double started = steadySeconds();
@@ -125,8 +239,15 @@ int runWindowedGame(const WindowedRequest& request) {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.sym == SDLK_F11) window->toggleFullscreen();
+        if (e.key.keysym.sym == SDLK_F11) {
+          window->toggleFullscreen();
+          if (overlay.isOpen()) overlay.noteFullscreen(window->fullscreen());
+        }
         if (e.key.keysym.sym == SDLK_F12) saveShot = true;
+        if (e.key.keysym.sym == SDLK_F1 && !overlay.capturing()) {
+          openOrCloseSettings();
+          continue;
+        }
       }
       if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input.setScreen(screen = sync.screen());
@@ -136,11 +257,18 @@ int runWindowedGame(const WindowedRequest& request) {
           Application::global().focusChanged(false);
         }
       }
+      if (overlay.isOpen()) {
+        if (overlay.handle(e, screen)) applyEdited();
+        if (!overlay.isOpen()) keep();
+        // Pads coming and going are still the mapper's to open and close.
+        if (e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) continue;
+      }
       input.handle(e);
     }
     if (!running) break;
     input.setScreen(screen = sync.screen());
-    sync.settings();
+    const FrameLimiter::Pacing pacing = FrameLimiter::pacing(settings.vsync, settings.frameRateCap, app.targetFrameRate());
+    sync.settings(pacing.vsync);
 
     try {
       session.frame(dt);
@@ -154,15 +282,18 @@ int runWindowedGame(const WindowedRequest& request) {
     const bool shotDue = request.screenshotAfter && steadySeconds() - started >= *request.screenshotAfter;
     if (!window->minimized() || shotDue) {
       renderer.draw(world, screen.output);
+      if (!firstFrameShown) startupStep("first frame drawn, before presenting");
+      overlay.draw(screen.output);
       if (saveShot) {
         saveShot = false;
-        std::string path = newScreenshotPath(request.start.dataDir, std::time(nullptr), error);
+        std::string path = newScreenshotPath(start.dataDir, std::time(nullptr), error);
         if (!path.empty() && saveScreenshot(window->renderer(), screen.output, path, error))
           std::cerr << programName() << ": screenshot saved to " << path << '\n';
         else
           std::cerr << programName() << ": the screenshot was not saved: " << error << '\n';
       }
       if (shotDue) {
+        // A run for a picture leaves the player's settings as they were.
         if (!saveScreenshot(window->renderer(), screen.output, request.screenshotFile, error)) {
           std::cerr << programName() << ": --screenshot-after: " << error << '\n';
           return kExitFailed;
@@ -174,14 +305,24 @@ int runWindowedGame(const WindowedRequest& request) {
       SDL_RenderPresent(window->renderer());
       if (!firstFrameShown) {
         firstFrameShown = true;
-        // QP_REPORT_STARTUP=1 measures the start-up: process start to the first frame on screen.
-        if (const char* report = std::getenv("QP_REPORT_STARTUP"); report && *report == '1')
+        if (reportingStartup())
           std::cerr << programName() << ": first frame drawn " << secondsSinceProcessStart() * 1000.0
                     << " ms after the process started\n";
       }
     }
-    dt = limiter.endFrame(app.targetFrameRate(), window->vsync() && !window->minimized());
+    // Where presenting does not wait for the display (no vsync to be had, a minimised window),
+    // the cap paces the frames as if vsync were off.
+    const bool displayPaces = window->vsync() && !window->minimized();
+    const int rate = displayPaces ? pacing.rate
+                                  : FrameLimiter::pacing(false, settings.frameRateCap, app.targetFrameRate()).rate;
+    dt = limiter.endFrame(rate, displayPaces);
   }
+  keep();
+  // QP_REPORT_PICTURES=1: how often pictures were rasterised, and what the cache holds at the end.
+  if (const char* v = std::getenv("QP_REPORT_PICTURES"); v && *v == '1')
+    std::cerr << programName() << ": pictures: " << renderer.textures().rasterisations() << " rasterisations in "
+              << world.time().frameCount << " frames, " << renderer.textures().rasterCount() << " rasters of "
+              << renderer.textures().rasterBytes() / 1024 << " KB kept\n";
   return kExitOk;
 }
 

@@ -1,11 +1,15 @@
 // The quietpaws binary: parses the command line and hands each command to the engine's tools,
 // or opens the game window.
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "app/DesktopSettings.h"
+#include "app/InstallPaths.h"
 #include "app/WindowedGame.h"
 #include "engine/appsupport/ProgramName.h"
 #include "engine/scene/Registry.h"
@@ -35,6 +39,11 @@ int usageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks (pictures being rasterised, textures of the software renderer) come straight
+  // from the system and go back to it when freed. Left to itself, the allocator raises this
+  // threshold after the first such block is freed and serves the later ones from its heap, where
+  // the holes they leave stay resident: 13 MB after half a minute of play.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   qp::setProgramName(qp::game::kGameName);
   const std::vector<std::string> args(argv + 1, argv + argc);
   qp::app::ParsedCommandLine parsed = qp::app::parseCommandLine(args);
@@ -54,8 +63,16 @@ int main(int argc, char** argv) {
   if (std::string error = qp::app::checkCommandLinePaths(line); !error.empty()) return usageError(error);
 
   qp::game::registerComponents(qp::Registry::global());
-  const std::string contentDir = qp::chooseContentDir(executableDir(argc > 0 ? argv[0] : nullptr),
-                                                      QP_SOURCE_CONTENT_DIR);
+  const qp::app::ContentSearch content = qp::app::findContentDir(
+      executableDir(argc > 0 ? argv[0] : nullptr), QP_INSTALLED_CONTENT, QP_BUILD_DIR, QP_SOURCE_CONTENT_DIR);
+  const std::string& contentDir = content.found;
+  const bool ownContent = line.contentDir.empty() && line.command != qp::app::Command::Prefs;
+  if (ownContent && contentDir.empty()) {
+    std::cerr << qp::programName() << ": the game's content folder is not where it should be; looked in:";
+    for (const std::string& place : content.looked) std::cerr << "\n  " << place;
+    std::cerr << "\nReinstall the game, or run it from its build folder.\n";
+    return qp::kExitFailed;
+  }
 
   if (line.command == qp::app::Command::CheckContent)
     return qp::checkContentCommand(line.contentDir.empty() ? contentDir : line.contentDir, std::cout);
@@ -73,8 +90,22 @@ int main(int argc, char** argv) {
       return qp::listPreferencesCommand(dataDir, std::cout, std::cerr);
     case qp::app::Command::Headless:
       return qp::runHeadlessCommand({start, line.frames}, std::cout, std::cerr);
-    case qp::app::Command::Play:
-      return qp::app::runWindowedGame({start, line.screenshotAfter, line.screenshotFile});
+    case qp::app::Command::Play: {
+      const std::string configDir =
+          qp::app::defaultConfigDir(qp::game::kGameName, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+      if (configDir.empty()) {
+        std::cerr << qp::programName() << ": no settings folder: neither XDG_CONFIG_HOME nor HOME is set\n";
+        return qp::kExitFailed;
+      }
+      qp::app::WindowedRequest request;
+      request.start = start;
+      request.screenshotAfter = line.screenshotAfter;
+      request.screenshotFile = line.screenshotFile;
+      request.configDir = configDir;
+      request.fullscreen = line.fullscreen;
+      request.geometry = line.geometry;
+      return qp::app::runWindowedGame(request);
+    }
     default:
       break;
   }

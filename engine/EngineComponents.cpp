@@ -16,6 +16,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TouchControl.h"
 
 namespace qp {
 
@@ -42,6 +43,7 @@ void registerEngineComponents(Registry& r) {
       .field("fontSize", &Text::fontSize)
       .field("bold", &Text::bold)
       .field("alignment", &Text::alignment);
+  r.component<TouchControl>("TouchControl");
   r.component<CanvasGroup>("CanvasGroup")
       .field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)

@@ -81,6 +81,8 @@ void Application::reset() {
   targetFrameRate_ = -1;
   quitRequested_ = false;
   language_ = languageFromEnvironment();
+  preferredLocales_.clear();
+  touchControlsShown_ = true;
   cursorVisible_ = true;
   cursorLocked_ = false;
   lastURL_.clear();

@@ -31,11 +31,20 @@ class Application {
   // The code a locale string names ("ru_RU.UTF-8" -> "ru"); "en" when it names none.
   static std::string languageFromLocale(const std::string& locale);
   static std::string languageFromEnvironment();
+  // The system's preferred locales, most wanted first ("uk_UA", "ru", "en_GB"), as the front
+  // end found them at start; empty when it knows none.
+  const std::vector<std::string>& preferredLocales() const { return preferredLocales_; }
+  void setPreferredLocales(std::vector<std::string> locales) { preferredLocales_ = std::move(locales); }
 
   bool cursorVisible() const { return cursorVisible_; }
   void setCursorVisible(bool v) { cursorVisible_ = v; }
   bool cursorLocked() const { return cursorLocked_; }
   void setCursorLocked(bool v) { cursorLocked_ = v; }
+
+  // Whether the on-screen touch controls (TouchControl) are drawn: the front end turns them off
+  // while the keyboard or a pad steers and on again at a touch.
+  bool touchControlsShown() const { return touchControlsShown_; }
+  void setTouchControlsShown(bool v) { touchControlsShown_ = v; }
 
   // Opens an http or https address with the front end's opener; anything else is refused.
   // Returns whether the address was handed on.
@@ -68,6 +77,8 @@ class Application {
   int targetFrameRate_ = -1;
   bool quitRequested_ = false;
   std::string language_;
+  std::vector<std::string> preferredLocales_;
+  bool touchControlsShown_ = true;
   bool cursorVisible_ = true;
   bool cursorLocked_ = false;
   UrlOpener opener_;

@@ -22,6 +22,8 @@ TEST(CommandLine, AcceptedForms) {
       {{"--help"}, Command::Help, "", "", ""},
       {{"-h"}, Command::Help, "", "", ""},
       {{"--version"}, Command::Version, "", "", ""},
+      {{"-v"}, Command::Version, "", "", ""},
+      {{"--lang", "ru", "-v"}, Command::Version, "", "", ""},
       {{"run-scenario", "demo.json"}, Command::RunScenario, "demo.json", "", ""},
       {{"run-scenario", "demo.json", "--data-dir", "/tmp/d"}, Command::RunScenario, "demo.json", "/tmp/d", ""},
       {{"run-scenario", "--data-dir", "/tmp/d", "demo.json"}, Command::RunScenario, "demo.json", "/tmp/d", ""},
@@ -49,7 +51,7 @@ TEST(CommandLine, RefusedFormsSayWhy) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"play"}, "unknown command \"play\""},
       {{"--fast"}, "unknown option \"--fast\""},
-      {{"--version", "x"}, "--version takes nothing after it"},
+      {{"x", "--version"}, "unknown command \"x\""},
       {{"run-scenario"}, "run-scenario: needs a scenario file"},
       {{"run-scenario", "a.json", "b.json"}, "takes one scenario file, found \"a.json\" and \"b.json\""},
       {{"run-scenario", "a.json", "--data-dir"}, "--data-dir needs a folder after it"},
@@ -80,6 +82,21 @@ TEST(CommandLine, RefusedFormsSayWhy) {
       {{"--screenshot-after", "1", "--lang"}, "--screenshot-after 1 needs the FILE to write the picture to, found \"--lang\""},
       {{"--scene-file"}, "--scene-file needs a scene file after it"},
       {{"--lang", "ru", "extra"}, "unexpected argument \"extra\""},
+      {{"-f", "-w"}, "--fullscreen and --windowed cannot both be given"},
+      {{"--windowed", "--fullscreen"}, "--fullscreen and --windowed cannot both be given"},
+      {{"-f", "--fullscreen"}, "--fullscreen is given twice"},
+      {{"--geometry"}, "--geometry needs the window's size WIDTHxHEIGHT after it"},
+      {{"--geometry", "big"}, "--geometry needs WIDTHxHEIGHT in whole points, such as 1280x720, found \"big\""},
+      {{"--geometry", "1280x"}, "found \"1280x\""},
+      {{"--geometry", "1280x720x2"}, "found \"1280x720x2\""},
+      {{"--geometry", "-1280x720"}, "--geometry -1280x720 is outside the sizes a window can have"},
+      {{"--geometry", "1280.5x720"}, "found \"1280.5x720\""},
+      {{"--geometry", "100x100"}, "--geometry 100x100 is outside the sizes a window can have (320x180 to 16384x16384)"},
+      {{"--geometry", "20000x720"}, "is outside the sizes a window can have"},
+      {{"--geometry", "800x600", "--geometry", "640x480"}, "--geometry is given twice"},
+      {{"--headless", "--frames", "1", "-f"}, "--fullscreen is for the window; it cannot be used with --headless"},
+      {{"--headless", "--frames", "1", "--geometry", "800x600"}, "--geometry is for the window"},
+      {{"-x"}, "unknown option \"-x\""},
   };
   for (const auto& [args, message] : cases) {
     ParsedCommandLine p = parseCommandLine(args);
@@ -116,6 +133,35 @@ TEST(CommandLine, PlayAndHeadlessOptions) {
     EXPECT_EQ(p.line->frames, c.frames) << c.args.front();
     EXPECT_EQ(p.line->screenshotAfter, c.shotAfter) << c.args.front();
     EXPECT_EQ(p.line->screenshotFile, c.shotFile) << c.args.front();
+  }
+}
+
+// The window's shape, in any order among the other options.
+TEST(CommandLine, WindowOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<bool> fullscreen;
+    std::optional<std::pair<int, int>> geometry;
+    std::string language;
+  };
+  using Size = std::pair<int, int>;
+  const Case cases[] = {
+      {{}, std::nullopt, std::nullopt, ""},
+      {{"-f"}, true, std::nullopt, ""},
+      {{"--fullscreen", "--lang", "en"}, true, std::nullopt, "en"},
+      {{"--lang", "en", "-w"}, false, std::nullopt, "en"},
+      {{"--geometry", "800x600", "--windowed"}, false, Size{800, 600}, ""},
+      {{"-w", "--geometry=720X1280", "--lang=ru"}, false, Size{720, 1280}, "ru"},
+      {{"--geometry", "320x180"}, std::nullopt, Size{320, 180}, ""},
+      {{"--lang", "ru", "--geometry", "1920x1080", "-f"}, true, Size{1920, 1080}, "ru"},
+  };
+  for (const auto& c : cases) {
+    ParsedCommandLine p = parseCommandLine(c.args);
+    ASSERT_TRUE(p.line) << p.error;
+    EXPECT_EQ(p.line->command, Command::Play);
+    EXPECT_EQ(p.line->fullscreen, c.fullscreen) << c.args.size();
+    EXPECT_EQ(p.line->geometry, c.geometry) << c.args.size();
+    EXPECT_EQ(p.line->language, c.language) << c.args.size();
   }
 }
 

@@ -24,8 +24,30 @@ TEST(FrameLimiter, BudgetFollowsTheTargetRate) {
   };
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(FrameLimiter::frameBudget(c.target, c.vsync, c.busy), c.budget) << c.target << " " << c.busy;
-  EXPECT_TRUE(FrameLimiter::wantsVsync(-1));
-  EXPECT_FALSE(FrameLimiter::wantsVsync(30));
+}
+
+// Vsync on by default whatever the game asks; without it the player's cap, or the game's rate
+// when that is lower.
+TEST(FrameLimiter, PacingFollowsTheSettingsWithTheGamesRateAsACeiling) {
+  struct Case {
+    bool vsync;
+    int cap, gameRate;
+    bool vsyncOut;
+    int rate;
+  };
+  const Case cases[] = {
+      {true, 60, 300, true, 300},  // the display paces; 300 only bounds it
+      {true, 60, -1, true, -1},
+      {false, 60, 300, false, 60},
+      {false, 144, 300, false, 144},
+      {false, 144, 30, false, 30},
+      {false, 75, -1, false, 75},
+  };
+  for (const auto& c : cases) {
+    const FrameLimiter::Pacing p = FrameLimiter::pacing(c.vsync, c.cap, c.gameRate);
+    EXPECT_EQ(p.vsync, c.vsyncOut) << c.cap << " " << c.gameRate;
+    EXPECT_EQ(p.rate, c.rate) << c.cap << " " << c.gameRate;
+  }
 }
 
 // A clock that moves only when the game works or the limiter sleeps.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/InputMapper.h"
+#include "engine/appsupport/Application.h"
 #include "app_test_support.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Joystick.h"
@@ -104,6 +105,86 @@ TEST(InputMapper, KeysSteerTheAxesAndPressTheButtons) {
   mapper.handle(keyEvent(SDLK_w, true));
   EXPECT_EQ(in.getAxisRaw("Horizontal"), 0);
   EXPECT_EQ(in.getAxisRaw("Vertical"), 1);
+}
+
+TEST(InputMapper, ReturnSpaceAndThePawSubmitAndRemappedKeysSteer) {
+  World world;
+  KeyBindings keys = KeyBindings::defaults();
+  keys.bind(KeyAction::Left, 0, SDLK_j);  // J instead of the left arrow
+  keys.bind(KeyAction::Back, 0, SDLK_q);  // Q instead of Escape
+  InputMapper mapper(world, keys);
+  Input& in = world.input();
+
+  for (SDL_Keycode submit : {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE, SDLK_e}) {
+    mapper.handle(keyEvent(submit, true));
+    EXPECT_TRUE(in.getButton("Submit")) << SDL_GetKeyName(submit);
+    EXPECT_EQ(in.getButton("Action"), submit == SDLK_SPACE || submit == SDLK_e) << SDL_GetKeyName(submit);
+    mapper.handle(keyEvent(submit, false));
+    EXPECT_FALSE(in.getButton("Submit"));
+  }
+  EXPECT_TRUE(in.getKeyUp(KeyCode::Return));  // the key codes come through as well
+
+  mapper.handle(keyEvent(SDLK_j, true));
+  EXPECT_EQ(in.getAxisRaw("Horizontal"), -1);
+  mapper.handle(keyEvent(SDLK_j, false));
+  mapper.handle(keyEvent(SDLK_LEFT, true));  // no action's key any more
+  EXPECT_EQ(in.getAxisRaw("Horizontal"), 0);
+  EXPECT_TRUE(in.getKey(KeyCode::LeftArrow));  // but still the key it is
+  mapper.handle(keyEvent(SDLK_LEFT, false));
+
+  // The back action answers to its key, and Escape, now no action's, is not the back key.
+  mapper.handle(keyEvent(SDLK_ESCAPE, true));
+  EXPECT_FALSE(in.getButton("Cancel"));
+  EXPECT_FALSE(in.getKey(KeyCode::Escape));
+  mapper.handle(keyEvent(SDLK_q, true));
+  EXPECT_TRUE(in.getButton("Cancel"));
+  EXPECT_TRUE(in.getKey(KeyCode::Escape));
+
+  // New bindings take effect at once, on the keys already held.
+  mapper.setBindings(KeyBindings::defaults());
+  EXPECT_TRUE(in.getButton("Cancel"));  // Escape is held and is the back key again
+}
+
+// The on-screen controls: shown for touch and for a mouse press on them, hidden while keys or
+// pads steer; hidden, a press on them still reaches them.
+TEST(InputMapper, TouchControlsShowForTouchAndHideForKeys) {
+  test::SceneWorld scene(R"([
+    {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1000, 1000]}}, {"type": "RectTransform"}],
+     "children": [
+       {"name": "Stick", "components": [
+          {"type": "RectTransform", "fields": {"anchoredPosition": [-250, 0], "sizeDelta": [200, 200]}},
+          {"type": "Image"}, {"type": "Joystick", "fields": {"handleRange": 100}}, {"type": "TouchControl"}],
+        "children": [{"name": "Handle", "components": [{"type": "RectTransform"}, {"type": "Image", "fields": {"raycastTarget": false}}]}]},
+       {"name": "Toggle", "components": [
+          {"type": "RectTransform", "fields": {"anchoredPosition": [250, 0], "sizeDelta": [100, 100]}},
+          {"type": "Image"}, {"type": "Toggle"}]}]}])",
+                         1000, 1000);
+  InputMapper mapper(scene.world);
+  mapper.setScreen({{1000, 1000}, {1000, 1000}});
+  Application& app = Application::global();
+  auto* stick = scene.get<Joystick>("Canvas/Stick");
+  ASSERT_TRUE(stick);
+  EXPECT_TRUE(app.touchControlsShown());  // nothing has steered yet
+
+  mapper.handle(keyEvent(SDLK_RIGHT, true));
+  EXPECT_FALSE(app.touchControlsShown());
+  mapper.handle(keyEvent(SDLK_RIGHT, false));
+  mapper.handle(keyEvent(SDLK_F5, true));  // a key that steers nothing changes nothing
+  mapper.handle(mouseButton(750, 500, true));  // the mouse on another control: still hidden
+  mapper.handle(mouseButton(750, 500, false));
+  EXPECT_FALSE(app.touchControlsShown());
+
+  // The mouse pressed where the hidden stick is: shown, and the stick has the press.
+  mapper.handle(mouseButton(250, 450, true));
+  EXPECT_TRUE(app.touchControlsShown());
+  EXPECT_NEAR(stick->Vertical(), 0.5f, 0.02f);
+  mapper.handle(mouseButton(250, 450, false));
+
+  mapper.handle(keyEvent(SDLK_SPACE, true));
+  EXPECT_FALSE(app.touchControlsShown());
+  // A finger anywhere: touch play.
+  mapper.handle(fingerEvent(SDL_FINGERDOWN, 3, 0.75f, 0.1f));
+  EXPECT_TRUE(app.touchControlsShown());
 }
 
 const char* kToggleHigh = R"([
@@ -213,6 +294,19 @@ TEST(InputMapper, ControllersSteerAndPressLikeTheKeyboard) {
     EXPECT_EQ(in.getButton("Cancel"), s.cancel) << "button " << s.button;
   }
   EXPECT_TRUE(in.getKey(KeyCode::Escape));  // Start is the pause key too
+  // The menus may read key codes: the d-pad stands for the arrows, A for Return.
+  EXPECT_TRUE(in.getKey(KeyCode::LeftArrow));
+  EXPECT_FALSE(in.getKey(KeyCode::RightArrow));
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickUpdate();
+  pump();
+  EXPECT_TRUE(in.getButton("Submit"));
+  EXPECT_TRUE(in.getKey(KeyCode::Return));
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickUpdate();
+  pump();
+  EXPECT_FALSE(in.getKey(KeyCode::Return));
+  EXPECT_FALSE(Application::global().touchControlsShown());  // the pad steers
 
   // The keyboard wins while it steers; the pad again when it lets go.
   mapper.handle(keyEvent(SDLK_RIGHT, true));

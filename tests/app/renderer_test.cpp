@@ -12,6 +12,7 @@
 #include "app/TextCache.h"
 #include "app/TextureCache.h"
 #include "app_test_support.h"
+#include "engine/appsupport/Application.h"
 #include "engine/appsupport/Log.h"
 
 namespace qp::app {
@@ -128,12 +129,68 @@ TEST_F(RendererTest, SvgPicturesAreRasterisedForTheirSize) {
     EXPECT_EQ(w, c.rw) << c.w << "x" << c.h;
     EXPECT_EQ(h, c.rh) << c.w << "x" << c.h;
   }
-  // Asked again, the rasters come from the cache; unused, they are dropped after a while.
+  // Asked again, the rasters come from the cache, however long they went undrawn.
   const std::size_t kept = cache.rasterCount();
+  for (int f = 0; f < 1000; ++f) cache.endFrame();
   cache.texture(button, 300, 90);
   EXPECT_EQ(cache.rasterCount(), kept);
-  for (std::uint64_t f = 0; f <= TextureCache::kKeepFrames + 30; ++f) cache.endFrame();
-  EXPECT_EQ(cache.rasterCount(), 0u);
+  EXPECT_EQ(cache.rasterisations(), 3u);  // the last case's raster is the second's
+  // Its size is read from the file: no raster is made to learn it.
+  TextureCache fresh(window->renderer(), QP_CONTENT_DIR);
+  EXPECT_EQ(fresh.naturalSize("ui/menu_background.svg").w, 1920);
+  EXPECT_EQ(fresh.rasterisations(), 0u);
+}
+
+TEST_F(RendererTest, RastersOverTheBudgetGoLeastRecentlyDrawnFirst) {
+  const std::string button = "ui/button.svg";
+  // Room for two 400 x 120 rasters (192,000 bytes each).
+  TextureCache cache(window->renderer(), QP_CONTENT_DIR, 400'000);
+  cache.texture(button, 400, 120);
+  cache.endFrame();
+  cache.texture(button, 401, 121);
+  cache.endFrame();
+  cache.texture(button, 400, 120);  // drawn again: the 401 one is now the older
+  cache.texture(button, 402, 122);  // over the budget with three
+  EXPECT_EQ(cache.rasterCount(), 3u);
+  cache.endFrame();
+  EXPECT_EQ(cache.rasterCount(), 2u);
+  EXPECT_LE(cache.rasterBytes(), 400'000u);
+  const std::uint64_t made = cache.rasterisations();
+  cache.texture(button, 400, 120);
+  cache.texture(button, 402, 122);
+  EXPECT_EQ(cache.rasterisations(), made);  // both kept
+  cache.texture(button, 401, 121);
+  EXPECT_EQ(cache.rasterisations(), made + 1);  // the dropped one is made again
+}
+
+// The first frame's pictures are rasterised while the window's renderer is still being made;
+// they become textures once it is there, with no second rasterisation.
+TEST_F(RendererTest, PicturesPreparedBeforeTheRendererAreDrawnWithIt) {
+  TextureCache cache(nullptr, QP_CONTENT_DIR);
+  const std::string a = "ui/button.svg";
+  EXPECT_EQ(cache.naturalSize(a).w, 400);
+  cache.prepare({{&a, 300, 90}});
+  EXPECT_EQ(cache.rasterisations(), 1u);
+  EXPECT_EQ(cache.texture(a, 300, 90), nullptr);  // nothing to make a texture with yet
+  cache.attach(window->renderer());
+  SDL_Texture* t = cache.texture(a, 300, 90);
+  ASSERT_TRUE(t);
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 90);
+  EXPECT_EQ(cache.rasterisations(), 1u);
+}
+
+TEST_F(RendererTest, PicturesNewToAFrameAreRasterisedTogetherBeforeItIsDrawn) {
+  TextureCache cache(window->renderer(), QP_CONTENT_DIR);
+  const std::string a = "ui/button.svg", b = "ui/menu_background.svg", c = "ui/no_such_picture.svg";
+  cache.prepare({{&a, 300, 90}, {&b, 640, 480}, {&a, 300, 90}, {&c, 10, 10}});
+  EXPECT_EQ(cache.rasterisations(), 2u);  // one each, the missing one reported and skipped
+  EXPECT_EQ(cache.rasterCount(), 2u);
+  ASSERT_TRUE(cache.texture(a, 300, 90));
+  ASSERT_TRUE(cache.texture(b, 640, 480));
+  EXPECT_EQ(cache.rasterisations(), 2u);  // drawing takes what was prepared
 }
 
 TEST_F(RendererTest, AMissingPictureIsReportedOnceAndDrawnInPlainSight) {
@@ -155,6 +212,27 @@ TEST_F(RendererTest, AMissingPictureIsReportedOnceAndDrawnInPlainSight) {
   drawAndRead(scene);
   EXPECT_EQ(at(size.w / 2, size.h / 2), (Pixel{255, 0, 255}));
   Log::global().setErrorSink(nullptr);
+}
+
+// The touch controls are not drawn while the keyboard steers, and drawn again for touch.
+TEST_F(RendererTest, TouchControlsAreDrawnOnlyForTouch) {
+  test::SceneWorld scene(R"([
+    {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}, {"type": "RectTransform"}],
+     "children": [{"name": "Paw", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [100, 100]}},
+        {"type": "Image", "fields": {"color": "#00FF00"}}, {"type": "TouchControl"}],
+       "children": [{"name": "Look", "components": [
+          {"type": "RectTransform", "fields": {"anchoredPosition": [200, 0], "sizeDelta": [50, 50]}},
+          {"type": "Image", "fields": {"color": "#0000FF"}}]}]}]}])",
+                         size.w, size.h);
+  Application::global().setTouchControlsShown(false);
+  drawAndRead(scene);
+  EXPECT_EQ(at(640, 360), (Pixel{26, 26, 38}));  // the background where no camera is
+  EXPECT_EQ(at(840, 360), (Pixel{26, 26, 38}));  // its children go with it
+  Application::global().setTouchControlsShown(true);
+  drawAndRead(scene);
+  EXPECT_EQ(at(640, 360), (Pixel{0, 255, 0}));
+  EXPECT_EQ(at(840, 360), (Pixel{0, 0, 255}));
 }
 
 TEST_F(RendererTest, TheFontsCoverRussian) { EXPECT_EQ(TextCache::checkFonts(), ""); }

@@ -99,10 +99,8 @@ void loadControllerMappings(const std::string& configDir) {
 // The language: --lang, else the one chosen in the settings, else the system's first preferred.
 void chooseLanguage(GameStart& start, const DesktopSettings& settings) {
   Application& app = Application::global();
-  app.setPreferredLocales(systemPreferredLocales());
+  app.setPreferredLocales(systemPreferredLocales());  // also the device language
   if (start.language.empty()) start.language = settings.language;
-  if (start.language.empty() && !app.preferredLocales().empty())
-    app.setDeviceLanguage(Application::languageFromLocale(app.preferredLocales().front()));
 }
 
 }  // namespace

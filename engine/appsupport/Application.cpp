@@ -24,8 +24,9 @@ std::string Application::languageFromLocale(const std::string& locale) {
   return code;
 }
 
-void Application::setPreferredLocales(const std::vector<std::string>& locales) {
-  for (const std::string& l : locales)
+void Application::setPreferredLocales(std::vector<std::string> locales) {
+  preferredLocales_ = std::move(locales);
+  for (const std::string& l : preferredLocales_)
     if (!l.empty()) {
       language_ = languageFromLocale(l);
       return;

@@ -24,17 +24,15 @@ class Application {
   const std::string& deviceLanguage() const { return language_; }
   void setDeviceLanguage(std::string code) { language_ = std::move(code); }
   // The system's preferred locales, most wanted first ("uk_UA", "ru-RU", "en"), as the front
-  // end reads them from the platform: the device language becomes the first one's code; an
-  // empty list leaves it as it is. A language chosen on the command line is set after this
-  // and wins.
-  void setPreferredLocales(const std::vector<std::string>& locales);
+  // end reads them from the platform: kept for preferredLocales(), and the device language
+  // becomes the first one's code; an empty list leaves it as it is. A language chosen on the
+  // command line is set after this and wins.
+  void setPreferredLocales(std::vector<std::string> locales);
   // The code a locale string names ("ru_RU.UTF-8" -> "ru"); "en" when it names none.
   static std::string languageFromLocale(const std::string& locale);
   static std::string languageFromEnvironment();
-  // The system's preferred locales, most wanted first ("uk_UA", "ru", "en_GB"), as the front
-  // end found them at start; empty when it knows none.
+  // The locales the front end found at start; empty when it knows none.
   const std::vector<std::string>& preferredLocales() const { return preferredLocales_; }
-  void setPreferredLocales(std::vector<std::string> locales) { preferredLocales_ = std::move(locales); }
 
   bool cursorVisible() const { return cursorVisible_; }
   void setCursorVisible(bool v) { cursorVisible_ = v; }

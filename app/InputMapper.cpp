@@ -202,7 +202,7 @@ void InputMapper::apply() {
   const float keyX = float(bound(KeyAction::Right)) - float(bound(KeyAction::Left));
   const float keyY = float(bound(KeyAction::Up)) - float(bound(KeyAction::Down));
   float padX = 0, padY = 0;
-  bool padA = false, padCancel = false;
+  bool padA = false, padCancel = false, padInventory = false;
   bool dpad[4] = {};  // left, right, up, down
   for (const auto& [id, pad] : pads_) {
     auto button = [&](int b) { return pad.buttons.count(b) != 0; };
@@ -216,6 +216,7 @@ void InputMapper::apply() {
     padY = stronger(padY, stronger(pad.stickY, float(u) - float(d)));
     padA = padA || button(SDL_CONTROLLER_BUTTON_A);
     padCancel = padCancel || button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_START);
+    padInventory = padInventory || button(SDL_CONTROLLER_BUTTON_Y);
   }
   input_.setAxis("Horizontal", keyX != 0 ? keyX : padX);
   input_.setAxis("Vertical", keyY != 0 ? keyY : padY);
@@ -224,6 +225,7 @@ void InputMapper::apply() {
   input_.setButton("Submit", paw || held(SDLK_RETURN) || held(SDLK_KP_ENTER) || padA);
   const bool cancel = bound(KeyAction::Back) || padCancel;
   input_.setButton("Cancel", cancel);
+  input_.setButton("Inventory", bound(KeyAction::Inventory) || padInventory);
 
   // The key codes: the keys held, then what the back key and the pad stand for.
   std::set<KeyCode> codes;

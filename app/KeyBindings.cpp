@@ -5,7 +5,7 @@
 namespace qp::app {
 
 namespace {
-constexpr std::array<const char*, kKeyActionCount> kNames{"left", "right", "up", "down", "paw", "back"};
+constexpr std::array<const char*, kKeyActionCount> kNames{"left", "right", "up", "down", "paw", "back", "inventory"};
 }  // namespace
 
 const char* actionName(KeyAction action) { return kNames[static_cast<std::size_t>(action)]; }
@@ -32,6 +32,7 @@ KeyBindings KeyBindings::defaults() {
   b.keys_[index(KeyAction::Down)] = {SDLK_DOWN, SDLK_s};
   b.keys_[index(KeyAction::Paw)] = {SDLK_SPACE, SDLK_e};
   b.keys_[index(KeyAction::Back)] = {SDLK_ESCAPE};
+  b.keys_[index(KeyAction::Inventory)] = {SDLK_i, SDLK_TAB};
   return b;
 }
 

@@ -14,13 +14,14 @@
 
 namespace qp::app {
 
-enum class KeyAction { Left, Right, Up, Down, Paw, Back };
-constexpr std::size_t kKeyActionCount = 6;
+enum class KeyAction { Left, Right, Up, Down, Paw, Back, Inventory };
+constexpr std::size_t kKeyActionCount = 7;
 constexpr std::size_t kKeysPerAction = 2;
 constexpr std::array<KeyAction, kKeyActionCount> kKeyActions{KeyAction::Left, KeyAction::Right, KeyAction::Up,
-                                                             KeyAction::Down, KeyAction::Paw,   KeyAction::Back};
+                                                             KeyAction::Down, KeyAction::Paw,   KeyAction::Back,
+                                                             KeyAction::Inventory};
 
-// The action's name in the settings file ("left", ..., "paw", "back").
+// The action's name in the settings file ("left", ..., "paw", "back", "inventory").
 const char* actionName(KeyAction action);
 std::optional<KeyAction> actionNamed(std::string_view name);
 
@@ -32,7 +33,8 @@ bool isReservedKey(SDL_Keycode key);
 
 class KeyBindings {
  public:
-  // Arrows or WASD steer, Space or E is the paw, Escape goes back.
+  // Arrows or WASD steer, Space or E is the paw, Escape goes back, I or Tab opens the
+  // inventory bar's selection.
   static KeyBindings defaults();
 
   const std::vector<SDL_Keycode>& keys(KeyAction action) const { return keys_[index(action)]; }

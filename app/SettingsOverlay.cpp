@@ -16,6 +16,7 @@ const char* actionLabel(KeyAction a, bool russian) {
     case KeyAction::Down: return russian ? "Вниз" : "Down";
     case KeyAction::Paw: return russian ? "Лапа" : "Paw";
     case KeyAction::Back: return russian ? "Назад, пауза" : "Back, pause";
+    case KeyAction::Inventory: return russian ? "Вещи" : "Items";
   }
   return "";
 }

@@ -322,5 +322,19 @@ TEST(InputMapper, ControllersSteerAndPressLikeTheKeyboard) {
   SDL_Quit();
 }
 
+TEST(InputMapper, IAndTabOpenTheInventorySelection) {
+  World world;
+  InputMapper mapper(world, KeyBindings::defaults());
+  Input& in = world.input();
+  for (SDL_Keycode key : {SDLK_i, SDLK_TAB}) {
+    mapper.handle(keyEvent(key, true));
+    EXPECT_TRUE(in.getButtonDown("Inventory")) << SDL_GetKeyName(key);
+    EXPECT_FALSE(in.getButton("Action"));
+    mapper.handle(keyEvent(key, false));
+    EXPECT_FALSE(in.getButton("Inventory"));
+    in.endFrame();
+  }
+}
+
 }  // namespace
 }  // namespace qp::app

@@ -976,8 +976,12 @@ TEST(FilePreferenceStore, SurvivesBeingKilledAtAnyMoment) {
 
     FilePreferenceStore store(path);
     // A kill cuts short at most the file being written: the main file and the backup are
-    // never found damaged, and nothing is left alone or lost.
+    // never found damaged, and nothing is left alone or lost. Before the first save returned
+    // there may be no whole copy yet (a kill inside the very first save), and then the store
+    // rightly starts from defaults, setting the torn copy aside.
+    const bool noSaveReturned = stored == 0 && lastSaved == 0;
     for (const auto& problem : store.problems()) {
+      if (noSaveReturned && contains(problem, "no whole copy to load")) continue;
       const bool bound = problem.rfind(path + ": removed the oldest copy set aside, ", 0) == 0;
       EXPECT_TRUE(bound || problem.rfind(path + ": ", 0) != 0) << problem;
       for (const char* never : {".bak: not", ".bak: damaged", "left alone", "defaults", "could not"}) {

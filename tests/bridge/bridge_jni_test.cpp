@@ -22,3 +22,9 @@ struct Jni {
 INSTANTIATE_TYPED_TEST_SUITE_P(Jni, BridgeContract, Jni);
 
 }  // namespace qp::test
+
+#include "standin_contract.h"
+
+namespace qp::test {
+INSTANTIATE_TYPED_TEST_SUITE_P(Jni, StandInContract, Jni);
+}  // namespace qp::test

@@ -99,3 +99,14 @@ struct InProcess {
 INSTANTIATE_TYPED_TEST_SUITE_P(InProcess, BridgeContract, InProcess);
 
 }  // namespace qp::test
+
+#include "standin_contract.h"
+
+namespace qp::test {
+namespace {
+struct InProcessStandIns {
+  static std::shared_ptr<bridge::BridgeBackend> make() { return bridge::makeStandInBackend(); }
+};
+}  // namespace
+INSTANTIATE_TYPED_TEST_SUITE_P(InProcess, StandInContract, InProcessStandIns);
+}  // namespace qp::test

@@ -136,6 +136,17 @@ void StandInPlatform::ask(const std::string& kind, const std::string& title, con
     replyOn.postAfter(std::chrono::seconds(seconds), [answer] { callObject(answer, "choose", {"end"}); });
 }
 
+void StandInPlatform::openPage(const std::string& key) {
+  const std::string url = setting("page." + key, "https://quietpaws.example/pages/" + key);
+  JavaObject host;
+  {
+    std::lock_guard lock(mutex_);
+    host = host_;
+  }
+  Log::global().write("stand-in: opening the page " + url);
+  if (host) callObject(host, "openUrl", {url});
+}
+
 void StandInPlatform::activityCovered() { notifyLifecycle({"onActivityPaused", "onActivityStopped"}); }
 void StandInPlatform::activityReturned() { notifyLifecycle({"onActivityStarted", "onActivityResumed"}); }
 

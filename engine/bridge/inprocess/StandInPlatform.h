@@ -39,6 +39,10 @@ class StandInPlatform {
            const std::vector<std::string>& choices, int seconds, WorkerThread& replyOn,
            std::function<void(const std::string& choice)> answered);
 
+  // Opens a publisher page: the address in setting "page.<key>" (default
+  // https://quietpaws.example/pages/<key>) through the screen host's openUrl.
+  void openPage(const std::string& key);
+
   // Tells the lifecycle callbacks that an SDK screen covered the activity and went away.
   void activityCovered();
   void activityReturned();

@@ -7,4 +7,6 @@ public interface ScreenHost {
   void hide(String id);
 
   void toast(String text);
+
+  void openUrl(String url);
 }

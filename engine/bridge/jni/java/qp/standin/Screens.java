@@ -29,6 +29,25 @@ public final class Screens {
     if (h != null) h.toast(text);
   }
 
+  /** A publisher page: the address in setting "page.<key>", opened through the host. */
+  public static void openPage(String key) {
+    String url = Settings.get("page." + key, "https://quietpaws.example/pages/" + key);
+    System.err.println("stand-in: opening the page " + url);
+    ScreenHost h = host;
+    if (h != null) h.openUrl(url);
+  }
+
+  public static int intSetting(String key, int fallback) {
+    try {
+      return Integer.parseInt(Settings.get(key, Integer.toString(fallback)));
+    } catch (NumberFormatException e) {
+      return fallback;
+    }
+  }
+
+  public static final ScheduledExecutorService ADVERT_THREAD = callbackThread("advertising SDK");
+  public static final ScheduledExecutorService OPERATE_THREAD = callbackThread("operations SDK");
+
   public static void ask(String kind, String title, String text, String[] choices, int seconds,
       ScheduledExecutorService replyOn, Answered answered) {
     String how = Settings.get(kind, "ask");

@@ -18,6 +18,7 @@
 #include "game/core/Goals.h"
 #include "game/core/SaveSystem.h"
 #include "game/demo/DemoWalker.h"
+#include "game/services/Services.h"
 #include "game/ui/ComponentRequiredWindow.h"
 #include "game/ui/DontStopVolume.h"
 #include "game/ui/FillUpWindowUI.h"
@@ -72,6 +73,9 @@ void registerComponents(Registry& registry) {
   registerBasicAI(registry);
   registerEnemyNPCAI(registry);
   registerDogAI(registry);
+
+  // Publisher services
+  registerServices(registry);
 
   // Menus, UI and audio
   registerUIController(registry);

@@ -52,7 +52,8 @@ class main : public Component {
 
   // Read-only views of the private state, for tests and probes.
   bool countdownRunning() const { return startCountDown; }
-  bool controlsWired() const { return hasBtnAd && hasBtnAddTime; }
+  bool reviveControlWired() const { return hasBtnAd; }
+  bool extraTimeControlWired() const { return hasBtnAddTime; }
   // Back to a new process's state (tests).
   static void resetProcessState();
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/appsupport/Log.h"
+#include "engine/bridge/SystemLog.h"
 
 namespace qp::bridge {
 
@@ -179,7 +180,7 @@ void StandInPlatform::define(InProcessBackend& backend, std::shared_ptr<StandInP
                  }));
   backend.define("android.util.Log", InProcessClass().staticMethod("i", 2, [](const JavaArgs& a) {
     const std::string line = "I/" + a[0].asString() + ": " + a[1].asString();
-    Log::global().write(line);
+    writeSystemLog(line);
     return JavaValue(int(line.size()));
   }));
   backend.define("android.widget.Toast", InProcessClass().staticMethod("makeText", 3, [weak](const JavaArgs& a) {

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/CoreController.h"
 #include "game/services/PublisherIds.h"
+#include "game/ui/UIController.h"
 
 namespace qp::game {
 
@@ -101,7 +102,10 @@ void PublisherStartup::GameProtocolResultListener::OnResult(int code, const std:
 }
 
 void PublisherStartup::onFrame() {
-  if (world()->input().getKeyDown(KeyCode::Escape)) CloseApp();
+  // Where the menus exist, Escape asks only on the start menu (elsewhere it goes back or pauses).
+  const bool onStartMenu = !UIController::instance || !UIController::instance->startMenu ||
+                           UIController::instance->startMenu->activeInHierarchy();
+  if (world()->input().getKeyDown(KeyCode::Escape) && onStartMenu) CloseApp();
   if (!hasBtnForum) {
     if (SceneObject* o = world()->find("BtnForum")) {
       if (Button* b = o->getComponent<Button>()) {

@@ -11,8 +11,11 @@
 #include "engine/startup/GameSession.h"
 #include "engine/startup/StartupHooks.h"
 #include "game/services/AccountGate.h"
+#include "game/services/CloudArchiveSample.h"
 #include "game/services/AdvertManager.h"
 #include "game/services/PublisherIds.h"
+#include "game/services/StandInScreens.h"
+#include "game/services/StartupScenes.h"
 
 namespace qp::game {
 
@@ -41,7 +44,7 @@ bool applyStandInSettings(const bridge::JavaBridge& java, const GameStart& start
   return true;
 }
 
-bool startServices(World&, const GameStart& start, std::ostream& err) {
+bool startServices(World& world, const GameStart& start, std::ostream& err) {
   std::string error;
   auto ids = readPublisherIds((std::filesystem::path(start.contentDir) / kPublisherIdsFile).string(), &error);
   if (!ids) {
@@ -51,6 +54,7 @@ bool startServices(World&, const GameStart& start, std::ostream& err) {
   setPublisherIds(*ids);
   if (!bridge::JavaBridge::installed()) bridge::JavaBridge::install(bridge::makeStandInBackend());
   try {
+    StandInScreens::install(world);
     return applyStandInSettings(bridge::JavaBridge::current(), start, err);
   } catch (const bridge::BridgeError& e) {
     err << programName() << ": the publisher's stand-ins: " << e.what() << '\n';
@@ -63,7 +67,14 @@ bool startServices(World&, const GameStart& start, std::ostream& err) {
 void registerServices(Registry& registry) {
   registerAdvertManager(registry);
   registerAccountGate(registry);
+  registerStandInScreens(registry);
+  registerStartupScenes(registry);
+  registerCloudArchiveSample(registry);
   setStartupHook("publisher services", StartupPhase::BeforeFirstScene, startServices);
+  setStartupHook("start scene", StartupPhase::AfterFirstScene, [](World& world, const GameStart&, std::ostream&) {
+    InitializeOnLoad(world);
+    return true;
+  });
 }
 
 }  // namespace qp::game

@@ -1,0 +1,80 @@
+#pragma once
+// The start-up chain: any first scene -> "Black" (forced at start-up) -> "GameFlash" once the
+// agreement step has stored "PrivacyPolicy" = 1 -> "MenuScene" at the end of the splash's
+// fades. Also the privacy page's controls and the consent toggle's store.
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace qp {
+class Registry;
+class CanvasGroup;
+class Text;
+class World;
+}  // namespace qp
+
+namespace qp::game {
+
+// The start-up hook: loads "Black" unless it is the active scene already.
+void InitializeOnLoad(World& world);
+
+class VepLoadGameFlash : public Component {
+ public:
+  void onFrame() override;
+};
+
+// The splash's video (a clip of our own art): it plays when the splash starts and says when it
+// ended. Without a clip it can play (none named, a missing or unplayable file) it logs an error
+// and ends at once, so the start-up goes on to the next screen.
+class SplashVideo : public Component {
+ public:
+  std::string clip;  // relative to the content folder
+  bool playing() const { return playing_; }
+  void Play();
+  // Set by the splash control: runs once when the clip ends.
+  std::function<void()> onEnded;
+  void onFrame() override;
+  double length = 0;  // seconds of the clip that plays
+
+ private:
+  bool playing_ = false;
+  double startedAt = 0;
+};
+
+class VepGameFlashControl : public Component {
+ public:
+  Ref<SplashVideo> videoPlayer;
+  Ref<CanvasGroup> canvasGroup;
+  Ref<CanvasGroup> trovelFlashCanvas;
+  Ref<SceneObject> CanvasHealthGameAdvice;
+  float fadeOutTime = 1;
+  float lastTime = 4;
+
+  void OnCompletion();
+  void FadeOut();
+  Routine Fade();
+
+ protected:
+  void onStart() override;
+
+ private:
+  Routine fadeGroup(CanvasGroup* group);
+};
+
+class VepButtonDown : public Component {
+ public:
+  void OpenURL();
+};
+
+class VepToggle : public Component {
+ public:
+  static constexpr const char* PREFS_KEY = "toggle_selected";
+  void OnValueChanged(bool value);
+};
+
+void registerStartupScenes(Registry& registry);
+
+}  // namespace qp::game

@@ -49,13 +49,26 @@ class StandInActivity : public InProcessObject {
 };
 
 class ScreenAnswer : public InProcessObject {
+  struct Pending {
+    std::mutex m;
+    std::function<void(const std::string&)> answered;  // under m; empty once answered
+  };
+
  public:
   ScreenAnswer(WorkerThread& replyOn, std::function<void(const std::string&)> answered)
       : InProcessObject("qp.standin.ScreenAnswer") {
-    auto once = std::make_shared<std::atomic<bool>>(false);
-    method("choose", 1, [&replyOn, answered, once](const JavaArgs& a) {
+    // The first choice takes the callback with it, so that an answered screen holds nothing
+    // (the callback holds the host, which may hold this answer).
+    auto pending = std::make_shared<Pending>();
+    pending->answered = std::move(answered);
+    method("choose", 1, [&replyOn, pending](const JavaArgs& a) {
       std::string choice = a[0].asString();
-      if (!once->exchange(true)) replyOn.post([answered, choice] { answered(choice); });
+      std::function<void(const std::string&)> answered;
+      {
+        std::lock_guard lock(pending->m);
+        answered.swap(pending->answered);
+      }
+      if (answered) replyOn.post([answered, choice] { answered(choice); });
       return JavaValue();
     });
   }
@@ -86,7 +99,13 @@ StandInPlatform::StandInPlatform() {
 
 StandInPlatform::~StandInPlatform() { stop(); }
 
-void StandInPlatform::stop() { ui_.stop(); }
+void StandInPlatform::stop() {
+  ui_.stop();
+  // What the game handed over (its host, its lifecycle callbacks) may hold the backend.
+  std::lock_guard lock(mutex_);
+  host_ = {};
+  lifecycle_.clear();
+}
 
 std::string StandInPlatform::setting(const std::string& key, const std::string& fallback) const {
   std::lock_guard lock(mutex_);

@@ -13,6 +13,7 @@
 #include "game/services/AccountGate.h"
 #include "game/services/CloudArchiveSample.h"
 #include "game/services/AdvertManager.h"
+#include "game/services/PrivacyPage.h"
 #include "game/services/PublisherIds.h"
 #include "game/services/StandInScreens.h"
 #include "game/services/StartupScenes.h"
@@ -70,6 +71,7 @@ void registerServices(Registry& registry) {
   registerStandInScreens(registry);
   registerStartupScenes(registry);
   registerCloudArchiveSample(registry);
+  registerPrivacyPage(registry);
   setStartupHook("publisher services", StartupPhase::BeforeFirstScene, startServices);
   setStartupHook("start scene", StartupPhase::AfterFirstScene, [](World& world, const GameStart&, std::ostream&) {
     InitializeOnLoad(world);

@@ -10,6 +10,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/PreferenceKeys.h"
 
@@ -114,7 +115,18 @@ void VepToggle::OnValueChanged(bool value) {
   preferences().setInt(PREFS_KEY, value ? 1 : 0);
 }
 
+float VepCanvasScaler::matchFor(float w, float h, float rw, float rh) { return w / rw < h / rh ? 0.0f : 1.0f; }
+
+void VepCanvasScaler::onLateFrame() {
+  Canvas* canvas = object()->getComponent<Canvas>();
+  if (!canvas || canvas->referenceResolution.x <= 0 || canvas->referenceResolution.y <= 0) return;
+  const Application& app = Application::global();
+  canvas->matchWidthOrHeight = matchFor(float(app.screenWidth()), float(app.screenHeight()), canvas->referenceResolution.x,
+                                        canvas->referenceResolution.y);
+}
+
 void registerStartupScenes(Registry& registry) {
+  registry.component<VepCanvasScaler>("VepCanvasScaler");
   registry.component<VepLoadGameFlash>("VepLoadGameFlash");
   registry.component<SplashVideo>("SplashVideo").field("clip", &SplashVideo::clip);
   registry.component<VepGameFlashControl>("VepGameFlashControl")

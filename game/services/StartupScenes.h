@@ -75,6 +75,16 @@ class VepToggle : public Component {
   void OnValueChanged(bool value);
 };
 
+// Picks, for each screen, whether the canvas on its object scales with the screen's width or
+// height: the screen's narrower side relative to the reference resolution decides (match the
+// width when W / Rw < H / Rh, else the height; equal ratios match the height).
+class VepCanvasScaler : public Component {
+ public:
+  void onLateFrame() override;
+  // The match factor for a screen of w x h pixels and a reference resolution rw x rh.
+  static float matchFor(float w, float h, float rw, float rh);
+};
+
 void registerStartupScenes(Registry& registry);
 
 }  // namespace qp::game

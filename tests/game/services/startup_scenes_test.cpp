@@ -119,5 +119,15 @@ TEST_F(StartupScenes, TheConsentToggleIsStoredOnlyOnceItsKeyExists) {
   EXPECT_EQ(store.getInt("toggle_selected"), 0);
 }
 
+TEST(VepCanvasScaler, TheNarrowerSideRelativeToTheReferenceDecides) {
+  struct Case {
+    float w, h;
+    float match;
+  };
+  // Reference 1920 x 1080.
+  for (Case c : {Case{2400, 1080, 1}, Case{1440, 1080, 0}, Case{1920, 1080, 1}, Case{3840, 2160, 1}, Case{1080, 1920, 0}})
+    EXPECT_EQ(VepCanvasScaler::matchFor(c.w, c.h, 1920, 1080), c.match) << c.w << "x" << c.h;
+}
+
 }  // namespace
 }  // namespace qp::game::test

@@ -14,6 +14,7 @@
 #include "app/SdlAudioBackend.h"
 #include "app/SdlWindow.h"
 #include "app/StartupClock.h"
+#include "app/VideoDrawer.h"
 #include "app/TextCache.h"
 #include "engine/appsupport/Application.h"
 #include "engine/appsupport/ProgramName.h"
@@ -114,6 +115,7 @@ int runWindowedGame(const WindowedRequest& request) {
   InputMapper input(world);
   input.setScreen(screen);
   Renderer renderer(window->renderer(), request.start.contentDir);
+  VideoDrawer videos(window->renderer());
   FrameLimiter limiter;
 
   Application& app = Application::global();
@@ -154,6 +156,7 @@ int runWindowedGame(const WindowedRequest& request) {
     const bool shotDue = request.screenshotAfter && steadySeconds() - started >= *request.screenshotAfter;
     if (!window->minimized() || shotDue) {
       renderer.draw(world, screen.output);
+      videos.draw(world, screen.output);
       if (saveShot) {
         saveShot = false;
         std::string path = newScreenshotPath(request.start.dataDir, std::time(nullptr), error);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "app/TheoraVideo.h"
 #include "app/WindowedGame.h"
 #include "engine/appsupport/ProgramName.h"
 #include "engine/scene/Registry.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   if (std::string error = qp::app::checkCommandLinePaths(line); !error.empty()) return usageError(error);
 
   qp::game::registerComponents(qp::Registry::global());
+#ifdef QP_HAVE_THEORA
+  qp::setVideoOpener(qp::app::openTheoraClip);  // the splash's clip, in the window and headless
+#endif
   const std::string contentDir = qp::chooseContentDir(executableDir(argc > 0 ? argv[0] : nullptr),
                                                       QP_SOURCE_CONTENT_DIR);
 

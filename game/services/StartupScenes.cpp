@@ -8,6 +8,7 @@
 #include "engine/core/RoutineWaits.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/VideoPlayer.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -29,24 +30,6 @@ void VepLoadGameFlash::onFrame() {
   std::string error;
   if (!SceneManager::of(*world()).loadScene("GameFlash", LoadMode::Single, &error))
     Log::global().error("the splash cannot be loaded: " + error);
-}
-
-// ---------------------------------------------------------------- the video
-
-void SplashVideo::Play() {
-  playing_ = true;
-  startedAt = world()->time().unscaledTime;
-  // No video decoder is built in yet: every clip counts as unplayable.
-  const std::filesystem::path file = std::filesystem::path(SceneManager::of(*world()).contentRoot()) / clip;
-  if (clip.empty() || !std::filesystem::exists(file)) Log::global().error("the splash video " + file.string() + " is missing");
-  else Log::global().error("the splash video " + file.string() + " cannot be played: no video decoder in this build");
-  length = 0;
-}
-
-void SplashVideo::onFrame() {
-  if (!playing_ || world()->time().unscaledTime - startedAt < length) return;
-  playing_ = false;
-  if (onEnded) onEnded();
 }
 
 // ---------------------------------------------------------------- the splash's fades
@@ -128,7 +111,6 @@ void VepCanvasScaler::onLateFrame() {
 void registerStartupScenes(Registry& registry) {
   registry.component<VepCanvasScaler>("VepCanvasScaler");
   registry.component<VepLoadGameFlash>("VepLoadGameFlash");
-  registry.component<SplashVideo>("SplashVideo").field("clip", &SplashVideo::clip);
   registry.component<VepGameFlashControl>("VepGameFlashControl")
       .field("videoPlayer", &VepGameFlashControl::videoPlayer)
       .field("canvasGroup", &VepGameFlashControl::canvasGroup)

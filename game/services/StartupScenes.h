@@ -13,6 +13,7 @@ namespace qp {
 class Registry;
 class CanvasGroup;
 class Text;
+class VideoPlayer;
 class World;
 }  // namespace qp
 
@@ -26,27 +27,9 @@ class VepLoadGameFlash : public Component {
   void onFrame() override;
 };
 
-// The splash's video (a clip of our own art): it plays when the splash starts and says when it
-// ended. Without a clip it can play (none named, a missing or unplayable file) it logs an error
-// and ends at once, so the start-up goes on to the next screen.
-class SplashVideo : public Component {
- public:
-  std::string clip;  // relative to the content folder
-  bool playing() const { return playing_; }
-  void Play();
-  // Set by the splash control: runs once when the clip ends.
-  std::function<void()> onEnded;
-  void onFrame() override;
-  double length = 0;  // seconds of the clip that plays
-
- private:
-  bool playing_ = false;
-  double startedAt = 0;
-};
-
 class VepGameFlashControl : public Component {
  public:
-  Ref<SplashVideo> videoPlayer;
+  Ref<VideoPlayer> videoPlayer;  // the splash's clip, of our own art
   Ref<CanvasGroup> canvasGroup;
   Ref<CanvasGroup> trovelFlashCanvas;
   Ref<SceneObject> CanvasHealthGameAdvice;

@@ -68,7 +68,8 @@ TEST_F(StartupScenes, BlackWaitsForTheAgreementThenTheSplashLeadsToTheMenu) {
   // The clip is not there: an error, and the fades start at once.
   const double t = secondsToMenu();
   ASSERT_FALSE(errorLines.empty());
-  EXPECT_NE(errorLines.front().find("splash.ogv is missing"), std::string::npos) << errorLines.front();
+  EXPECT_NE(errorLines.front().find("splash.ogv cannot be played: the file is missing"), std::string::npos)
+      << errorLines.front();
   EXPECT_NEAR(t, 1 + 4 + 1 + 4 + 1, 0.1) << "the defaults: three fades of 1 s and two pauses of 4 s";
 }
 

@@ -74,6 +74,15 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
       if (!error.empty()) return failed(error);
       continue;
     }
+    if (a == "--standin") {
+      if (i + 1 >= args.size()) return failed("--standin needs KEY=VALUE after it");
+      const std::string& kv = args[++i];
+      const std::size_t eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0)
+        return failed("--standin takes KEY=VALUE (advert=closed-early), found \"" + kv + "\"");
+      line.standIn.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+      continue;
+    }
     if (a == "--headless") {
       if (headless) return failed("--headless is given twice");
       headless = true;
@@ -252,7 +261,9 @@ std::string usageText() {
          "      list. --screenshot-after writes a PNG picture of the window to FILE after SECONDS\n"
          "      of real time and quits. In the window F11 switches fullscreen and F12 saves a\n"
          "      screenshot into DIR/screenshots. Exit code 3 when there is no display to open the\n"
-         "      window on.\n"
+         "      window on. --standin KEY=VALUE sets how the publisher SDKs' stand-ins answer\n"
+         "      (advert=closed-early, agreement=agree, login=cancel, ...; see\n"
+         "      docs/publisher-services.md), after DIR/standin.json; it may be given more than once.\n"
          "  " + name + " --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
          "      Starts the game the same way without a window and with silent sound, and runs N\n"
          "      frames at the game's frame time (1/60 s unless the game sets a frame rate).\n"

@@ -2,7 +2,8 @@
 // The command line of the quietpaws binary:
 //
 //   quietpaws [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--screenshot-after SECONDS FILE]
-//   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]
+//             [--standin KEY=VALUE]...
+//   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--standin KEY=VALUE]...
 //   quietpaws prefs [--data-dir DIR]
 //   quietpaws run-scenario FILE [--data-dir DIR]
 //   quietpaws check-content [DIR]
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qp::app {
@@ -26,6 +28,8 @@ struct CommandLine {
   std::int64_t frames = 0;   // --frames N of a headless run
   std::optional<double> screenshotAfter;  // --screenshot-after SECONDS FILE: seconds of real time
   std::string screenshotFile;
+  // --standin KEY=VALUE, repeatable: settings of the publisher SDKs' stand-ins, in order.
+  std::vector<std::pair<std::string, std::string>> standIn;
 };
 
 struct ParsedCommandLine {

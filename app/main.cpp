@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     return qp::kExitFailed;
   }
 
-  qp::GameStart start{contentDir, dataDir, line.language, line.sceneFile};
+  qp::GameStart start{contentDir, dataDir, line.language, line.sceneFile, line.standIn};
   switch (line.command) {
     case qp::app::Command::Prefs:
       return qp::listPreferencesCommand(dataDir, std::cout, std::cerr);

@@ -23,16 +23,14 @@ namespace qp::game {
 namespace {
 
 // The stand-ins' settings from <dataDir>/standin.json: {"advert": "load-failed", ...}. A bad
-// file is reported and the defaults stay.
-bool applyStandInSettings(const bridge::JavaBridge& java, const GameStart& start, std::ostream& err) {
-  java.callStatic("qp.standin.Settings", "set", {"folder", (std::filesystem::path(start.dataDir) / "publisher").string()});
-  const std::filesystem::path file = std::filesystem::path(start.dataDir) / "standin.json";
-  if (!std::filesystem::exists(file)) return true;
+// file or value is reported and the defaults stay.
+void applySettingsFile(const bridge::JavaBridge& java, const std::filesystem::path& file, std::ostream& err) {
+  if (!std::filesystem::exists(file)) return;
   std::ifstream in(file);
   Json j = Json::parse(in, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     err << programName() << ": " << file.string() << ": the stand-in settings must be one JSON object of texts; ignored\n";
-    return true;
+    return;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (!it.value().is_string()) {
@@ -42,7 +40,13 @@ bool applyStandInSettings(const bridge::JavaBridge& java, const GameStart& start
     }
     java.callStatic("qp.standin.Settings", "set", {it.key(), it.value().get<std::string>()});
   }
-  return true;
+}
+
+// The stand-ins' own folder, the config folder's file, then the command line's (which win).
+void applyStandInSettings(const bridge::JavaBridge& java, const GameStart& start, std::ostream& err) {
+  java.callStatic("qp.standin.Settings", "set", {"folder", (std::filesystem::path(start.dataDir) / "publisher").string()});
+  applySettingsFile(java, std::filesystem::path(start.dataDir) / "standin.json", err);
+  for (const auto& [key, value] : start.platformSettings) java.callStatic("qp.standin.Settings", "set", {key, value});
 }
 
 bool startServices(World& world, const GameStart& start, std::ostream& err) {
@@ -56,7 +60,8 @@ bool startServices(World& world, const GameStart& start, std::ostream& err) {
   if (!bridge::JavaBridge::installed()) bridge::JavaBridge::install(bridge::makeStandInBackend());
   try {
     StandInScreens::install(world);
-    return applyStandInSettings(bridge::JavaBridge::current(), start, err);
+    applyStandInSettings(bridge::JavaBridge::current(), start, err);
+    return true;
   } catch (const bridge::BridgeError& e) {
     err << programName() << ": the publisher's stand-ins: " << e.what() << '\n';
     return false;

@@ -112,10 +112,12 @@ TEST(PublisherIds, AreCheckedWhenTheGameStarts) {
   {
     GameSession session;
     std::ostringstream err;
-    EXPECT_TRUE(session.start({content.string(), data.string(), "en", ""}, err)) << err.str();
+    EXPECT_TRUE(session.start({content.string(), data.string(), "en", "", {{"advert.load-ms", "7"}, {"advert", "watched"}}}, err))
+        << err.str();
     EXPECT_NE(err.str().find("setting \"advert.seconds\" must be a text, it is 3"), std::string::npos) << err.str();
     auto java = bridge::JavaBridge::current();
-    EXPECT_EQ(java.callStatic("qp.standin.Settings", "get", {"advert", "?"}).asString(), "load-failed");
+    EXPECT_EQ(java.callStatic("qp.standin.Settings", "get", {"advert", "?"}).asString(), "watched") << "the command line wins";
+    EXPECT_EQ(java.callStatic("qp.standin.Settings", "get", {"advert.load-ms", "?"}).asString(), "7");
     EXPECT_EQ(java.callStatic("qp.standin.Settings", "get", {"folder", "?"}).asString(), (data / "publisher").string());
     EXPECT_EQ(publisherIds().gameKey, testIds().gameKey);
   }

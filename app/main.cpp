@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/TheoraVideo.h"
+#include "engine/bridge/JavaBridge.h"
 #include "app/WindowedGame.h"
 #include "engine/appsupport/ProgramName.h"
 #include "engine/scene/Registry.h"
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
   if (std::string error = qp::app::checkCommandLinePaths(line); !error.empty()) return usageError(error);
 
   qp::game::registerComponents(qp::Registry::global());
+  // The publisher SDKs' stand-ins run threads of their own: they end with the command, before
+  // the program's statics go.
+  struct EndBridge {
+    ~EndBridge() { qp::bridge::JavaBridge::install(nullptr); }
+  } endBridge;
 #ifdef QP_HAVE_THEORA
   qp::setVideoOpener(qp::app::openTheoraClip);  // the splash's clip, in the window and headless
 #endif

@@ -15,6 +15,7 @@
 #include "game/services/AdvertManager.h"
 #include "game/services/PrivacyPage.h"
 #include "game/services/PublisherIds.h"
+#include "game/services/PublisherServices.h"
 #include "game/services/StandInScreens.h"
 #include "game/services/StartupScenes.h"
 
@@ -77,6 +78,7 @@ void registerServices(Registry& registry) {
   registerStartupScenes(registry);
   registerCloudArchiveSample(registry);
   registerPrivacyPage(registry);
+  registerPublisherServices(registry);
   setStartupHook("publisher services", StartupPhase::BeforeFirstScene, startServices);
   setStartupHook("start scene", StartupPhase::AfterFirstScene, [](World& world, const GameStart&, std::ostream&) {
     InitializeOnLoad(world);

@@ -107,6 +107,15 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
       line.fullscreen = full;
       continue;
     }
+    if (a == "--standin") {
+      if (i + 1 >= args.size()) return failed("--standin needs KEY=VALUE after it");
+      const std::string& kv = args[++i];
+      const std::size_t eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0)
+        return failed("--standin takes KEY=VALUE (advert=closed-early), found \"" + kv + "\"");
+      line.standIn.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+      continue;
+    }
     if (a == "--headless") {
       if (headless) return failed("--headless is given twice");
       headless = true;
@@ -292,6 +301,9 @@ std::string usageText() {
          "      after SECONDS of real time and quits. In the window F1 opens the settings (keys,\n"
          "      vsync, frame-rate cap, language), F11 switches fullscreen and F12 saves a screenshot\n"
          "      into DIR/screenshots. Exit code 3 when there is no display to open the window on.\n"
+         "      --standin KEY=VALUE sets how the publisher SDKs' stand-ins answer (advert=closed-early,\n"
+         "      agreement=agree, login=cancel, ...; see docs/publisher-services.md), after\n"
+         "      DIR/standin.json; it may be given more than once.\n"
          "  " + name + " --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
          "      Starts the game the same way without a window and with silent sound, and runs N\n"
          "      frames at the game's frame time (1/60 s unless the game sets a frame rate).\n"

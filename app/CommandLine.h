@@ -2,8 +2,8 @@
 // The command line of the quietpaws binary:
 //
 //   quietpaws [--fullscreen|-f | --windowed|-w] [--geometry WxH] [--data-dir DIR] [--lang ru|en]
-//             [--scene-file FILE] [--screenshot-after SECONDS FILE]
-//   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]
+//             [--scene-file FILE] [--screenshot-after SECONDS FILE] [--standin KEY=VALUE]...
+//   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--standin KEY=VALUE]...
 //   quietpaws prefs [--data-dir DIR]
 //   quietpaws run-scenario FILE [--data-dir DIR]
 //   quietpaws check-content [DIR]
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qp::app {
@@ -30,6 +31,8 @@ struct CommandLine {
   std::string screenshotFile;
   std::optional<bool> fullscreen;         // --fullscreen (true) or --windowed (false); unset: as last time
   std::optional<std::pair<int, int>> geometry;  // --geometry WxH: the window's size in points
+  // --standin KEY=VALUE, repeatable: settings of the publisher SDKs' stand-ins, in order.
+  std::vector<std::pair<std::string, std::string>> standIn;
 };
 
 struct ParsedCommandLine {

@@ -20,6 +20,7 @@
 #include "app/SettingsOverlay.h"
 #include "app/StartupClock.h"
 #include "app/SystemLocales.h"
+#include "app/VideoDrawer.h"
 #include "app/TextCache.h"
 #include "engine/appsupport/Application.h"
 #include "engine/appsupport/ProgramName.h"
@@ -193,6 +194,7 @@ int runWindowedGame(const WindowedRequest& request) {
   InputMapper input(world, settings.keys);
   input.setScreen(screen = sync.screen());
   SettingsOverlay overlay(window->renderer(), Application::global().deviceLanguage() == "ru");
+  VideoDrawer videos(window->renderer());
   FrameLimiter limiter;
 
   // The settings as the player left them: the window's shape from the window itself.
@@ -281,6 +283,7 @@ int runWindowedGame(const WindowedRequest& request) {
     if (!window->minimized() || shotDue) {
       renderer.draw(world, screen.output);
       if (!firstFrameShown) startupStep("first frame drawn, before presenting");
+      videos.draw(world, screen.output);
       overlay.draw(screen.output);
       if (saveShot) {
         saveShot = false;

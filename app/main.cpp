@@ -10,6 +10,8 @@
 #include "app/CommandLine.h"
 #include "app/DesktopSettings.h"
 #include "app/InstallPaths.h"
+#include "app/TheoraVideo.h"
+#include "engine/bridge/JavaBridge.h"
 #include "app/WindowedGame.h"
 #include "engine/appsupport/ProgramName.h"
 #include "engine/scene/Registry.h"
@@ -63,6 +65,14 @@ int main(int argc, char** argv) {
   if (std::string error = qp::app::checkCommandLinePaths(line); !error.empty()) return usageError(error);
 
   qp::game::registerComponents(qp::Registry::global());
+  // The publisher SDKs' stand-ins run threads of their own: they end with the command, before
+  // the program's statics go.
+  struct EndBridge {
+    ~EndBridge() { qp::bridge::JavaBridge::install(nullptr); }
+  } endBridge;
+#ifdef QP_HAVE_THEORA
+  qp::setVideoOpener(qp::app::openTheoraClip);  // the splash's clip, in the window and headless
+#endif
   const qp::app::ContentSearch content = qp::app::findContentDir(
       executableDir(argc > 0 ? argv[0] : nullptr), QP_INSTALLED_CONTENT, QP_BUILD_DIR, QP_SOURCE_CONTENT_DIR);
   const std::string& contentDir = content.found;
@@ -84,7 +94,7 @@ int main(int argc, char** argv) {
     return qp::kExitFailed;
   }
 
-  qp::GameStart start{contentDir, dataDir, line.language, line.sceneFile};
+  qp::GameStart start{contentDir, dataDir, line.language, line.sceneFile, line.standIn};
   switch (line.command) {
     case qp::app::Command::Prefs:
       return qp::listPreferencesCommand(dataDir, std::cout, std::cerr);

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/VideoPlayer.h"
 #include "engine/scene/EventList.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Canvas.h"
@@ -122,6 +123,7 @@ void registerEngineComponents(Registry& r) {
       .method("Play", &ParticleSystem::Play)
       .method("Stop", &ParticleSystem::Stop)
       .method("Clear", &ParticleSystem::Clear);
+  registerVideoPlayer(r);
 }
 
 }  // namespace qp

@@ -26,6 +26,7 @@
 #include "game/demo/DemoWalker.h"
 #include "game/script/LevelEditor.h"
 #include "game/ui/ButtonControl.h"
+#include "game/services/Services.h"
 #include "game/ui/ComponentRequiredWindow.h"
 #include "game/ui/DontStopVolume.h"
 #include "game/ui/FillUpWindowUI.h"
@@ -102,6 +103,9 @@ void registerComponents(Registry& registry) {
   registerFreeScroller(registry);
   registerCameraFocusTime(registry);
   registerPayLookWhereTap(registry);
+
+  // Publisher services
+  registerServices(registry);
 
   // Menus, UI and audio
   registerUIController(registry);

@@ -4,7 +4,7 @@
 # and, inside the engine (folders on one line may include each other):
 #   engine/startup, engine/*.h|cpp (the list of the engine's components)
 #   -> engine/scenario, engine/render, engine/ui, engine/anim, engine/scene
-#   -> engine/physics, engine/audio
+#   -> engine/physics, engine/audio, engine/bridge
 #   -> engine/core
 #   -> engine/prefs, engine/input, engine/appsupport
 # SDL headers belong to app/ (and its tests in tests/app) only. Tests and benchmarks that link
@@ -22,7 +22,7 @@ engine_rank() {
   case "$1" in
     startup | "") echo 5 ;;
     scenario | render | ui | anim | scene) echo 4 ;;
-    physics | audio) echo 3 ;;
+    physics | audio | bridge) echo 3 ;;
     core) echo 2 ;;
     prefs | input | appsupport) echo 1 ;;
     *) echo 0 ;;

@@ -6,6 +6,7 @@ QP_PACKAGES=(
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+  default-jdk-headless libtheora-dev libogg-dev
 )
 # What only the tests need: clang builds the fuzz targets (fuzz/, run by .ci/run).
 QP_TEST_PACKAGES=(clang)

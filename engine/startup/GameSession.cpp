@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/startup/Commands.h"
 #include "engine/startup/DataPaths.h"
+#include "engine/startup/StartupHooks.h"
 
 namespace qp {
 
@@ -46,6 +47,7 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
     err << programName() << ": the build list cannot be read: " << error << '\n';
     return false;
   }
+  if (!runStartupHooks(StartupPhase::BeforeFirstScene, *world_, start, err)) return false;
   if (!start.sceneFile.empty()) {
     if (!scenes.loadSceneFile(start.sceneFile, LoadMode::Single, &error)) {
       err << programName() << ": the scene " << start.sceneFile << " cannot be loaded:\n" << error << '\n';
@@ -63,7 +65,7 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
         << error << '\n';
     return false;
   }
-  return true;
+  return runStartupHooks(StartupPhase::AfterFirstScene, *world_, start, err);
 }
 
 void GameSession::frame(double dt) {

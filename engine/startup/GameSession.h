@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qp {
 
@@ -17,6 +19,9 @@ struct GameStart {
   std::string dataDir;     // the preference store lives in <dataDir>/prefs.json
   std::string language;    // "ru", "en"; empty: the device's own
   std::string sceneFile;   // shown instead of the build list's first scene (checks of the front end)
+  // Settings from the command line for the platform's stand-ins, read by the game's start-up
+  // hooks (key, value; in order).
+  std::vector<std::pair<std::string, std::string>> platformSettings = {};
 };
 
 class GameSession {

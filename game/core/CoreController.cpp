@@ -247,7 +247,10 @@ void registerCoreController(Registry& registry) {
       .method("MakePlayerImmortal", &CoreController::MakePlayerImmortal)
       .method("OpemNoviceGuidanceInterface", &CoreController::OpemNoviceGuidanceInterface)
       .method("PlaySound", &CoreController::PlaySound)
-      .method("GetCurrentLevelFromSaveSystem", &CoreController::GetCurrentLevelFromSaveSystem);
+      .method("GetCurrentLevelFromSaveSystem", &CoreController::GetCurrentLevelFromSaveSystem)
+      .method("PauseToShowAd", &CoreController::PauseToShowAd)
+      .method("RestartGameFromAd", &CoreController::RestartGameFromAd)
+      .method("NewGame", &CoreController::NewGame);
 }
 
 }  // namespace qp::game

@@ -68,6 +68,12 @@ class CoreController : public Component {
   void GetCurrentLevelFromSaveSystem();
   bool UITransition(bool /*hide*/) { return true; }
 
+  // ---- publisher services (defined in game/services) ----
+  void PauseToShowAd(bool pause);
+  void RestartGameFromAd();
+  void NewGame();
+  Routine ShakePrivacyPolicy();
+
   // ---- routines ----
   Routine InitializeLevel();
   Routine UnloadLevel();

@@ -116,15 +116,10 @@ void UIController::AddTimeMenuAd(bool open) {
 // Stand-in until the adverts exist: the steps of the advert screen's revive pause, in its
 // order. The time scale is the pause's 0.001, not 0, so that scaled timers crawl on.
 void UIController::ReviveBeforeLose() {
-  constexpr double kAdvertPauseTimeScale = 0.001;
-  world()->time().timeScale = kAdvertPauseTimeScale;
-  Application::global().setCursorVisible(true);
-  LoseMenuAd(true);
-  show(gameplayMenu, false);
-  Application::global().setCursorLocked(false);
-  if (VolumeSystem::instance) VolumeSystem::instance->AudioOnPause();
-  if (CoreController::instance) CoreController::instance->gameOnPause = true;
+  if (CoreController::instance) CoreController::instance->PauseToShowAd(true);
 }
+
+void UIController::ResetAdBtn() { ReviveBeforeLose(); }
 
 void UIController::WinMenu(bool open) {
   show(winMenu, open);
@@ -183,6 +178,7 @@ void registerUIController(Registry& registry) {
       .method("LoseMenuAd", &UIController::LoseMenuAd)
       .method("AddTimeMenuAd", &UIController::AddTimeMenuAd)
       .method("ReviveBeforeLose", &UIController::ReviveBeforeLose)
+      .method("ResetAdBtn", &UIController::ResetAdBtn)
       .method("WinMenu", &UIController::WinMenu)
       .method("ExitNoviceGuidanceInterface", &UIController::ExitNoviceGuidanceInterface);
 }

@@ -58,10 +58,11 @@ class UIController : public Component {
   void LoseMenuTimeIsOver(bool open);
   void LoseMenuAd(bool open);
   void AddTimeMenuAd(bool open);
-  // The revive-or-lose offer after a resident's catch of the cat: the advert screen in its
-  // revive form, with the game paused as that screen pauses it. A stand-in until the adverts
-  // exist, which will let the game controller's advert pause do this.
+  // The revive-or-lose offer after a resident's catch of the cat: the game controller's advert
+  // pause in its revive form (CoreController::PauseToShowAd).
   void ReviveBeforeLose();
+  // The same, when a revive advert was closed before its end: the revive panel again.
+  void ResetAdBtn();
   void WinMenu(bool open);
   // The picture of the first entry named `name`; empty when none is.
   std::string GetInventorySprite(const std::string& name) const;

@@ -47,6 +47,14 @@ TEST(CommandLine, AcceptedForms) {
   }
 }
 
+TEST(CommandLine, StandInSettingsKeepTheirOrder) {
+  ParsedCommandLine p = parseCommandLine({"--headless", "--frames", "3", "--standin", "advert=load-failed", "--standin",
+                                          "login=log in", "--standin", "advert=watched", "--standin", "page.forum="});
+  ASSERT_TRUE(p.line) << p.error;
+  using KV = std::pair<std::string, std::string>;
+  EXPECT_EQ(p.line->standIn, (std::vector<KV>{{"advert", "load-failed"}, {"login", "log in"}, {"advert", "watched"}, {"page.forum", ""}}));
+}
+
 TEST(CommandLine, RefusedFormsSayWhy) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"play"}, "unknown command \"play\""},
@@ -65,6 +73,9 @@ TEST(CommandLine, RefusedFormsSayWhy) {
       {{"prefs", "--lang", "ru"}, "prefs: unknown option \"--lang\""},
       {{"--lang", "de"}, "--lang takes ru or en, found \"de\""},
       {{"--lang"}, "--lang needs a language code after it"},
+      {{"--standin"}, "--standin needs KEY=VALUE after it"},
+      {{"--standin", "advert"}, "--standin takes KEY=VALUE (advert=closed-early), found \"advert\""},
+      {{"--standin", "=watched"}, "--standin takes KEY=VALUE (advert=closed-early), found \"=watched\""},
       {{"--lang", "ru", "--lang", "en"}, "--lang is given twice"},
       {{"--headless"}, "--headless needs --frames N"},
       {{"--frames", "10"}, "--frames is for headless runs: add --headless"},

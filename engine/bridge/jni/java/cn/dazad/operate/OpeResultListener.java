@@ -1,0 +1,5 @@
+package cn.dazad.operate;
+
+public interface OpeResultListener {
+  void onResult(int code, String message);
+}

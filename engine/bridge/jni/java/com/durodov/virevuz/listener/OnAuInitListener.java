@@ -1,0 +1,7 @@
+package com.durodov.virevuz.listener;
+
+public interface OnAuInitListener {
+  void onSucceed();
+
+  void onFailed(String msg);
+}

@@ -1,0 +1,62 @@
+// The revive in the house: five seconds of real-time invulnerability, the catcher let go, every
+// enemy moving again; the extra-time reward does none of these.
+#include "house_world.h"
+#include "services_fixture.h"
+
+namespace qp::game::test {
+namespace {
+
+class AdvertRevive : public HouseTest {
+ protected:
+  void SetUp() override {
+    main::resetProcessState();
+    bridge::JavaBridge::install(bridge::makeStandInBackend());
+    setPublisherIds(testIds());
+    for (auto [k, v] : {std::pair{"advert", "watched"}, std::pair{"advert.load-ms", "5"}})
+      bridge::JavaBridge::current().callStatic("qp.standin.Settings", "set", {k, v});
+    setAddCountdownTime([this](float s) { added += s; });
+    HouseTest::SetUp();
+    adverts = Ref<main>(world->createObject("Adverts")->addComponent<main>());
+    frame();
+  }
+  void TearDown() override {
+    setAddCountdownTime({});
+    main::resetProcessState();
+    world.reset();
+    bridge::JavaBridge::install(nullptr);
+  }
+  Ref<main> adverts;
+  float added = 0;
+};
+
+TEST_F(AdvertRevive, ARevivedCatIsInvulnerableForFiveRealSecondsAndTheEnemiesMoveAgain) {
+  EnemyNPC_AI* enemy = enemyIn("RoomA");
+  enemy->movementEnable = false;
+  fate()->catcher = Ref<EnemyNPC_AI>(enemy);
+  ui()->ReviveBeforeLose();
+  adverts->LoadRewardVideo();
+  ASSERT_TRUE(runUntil([&] { return !core()->gameOnPause; }));
+  EXPECT_TRUE(fate()->immortal);
+  EXPECT_FALSE(fate()->catcher);
+  EXPECT_TRUE(enemy->movementEnable);
+  EXPECT_FLOAT_EQ(added, 0);
+  world->time().timeScale = 0.001;  // real time: a pause does not stretch it
+  frames(int(4.8 / kDt));
+  EXPECT_TRUE(fate()->immortal);
+  frames(int(0.4 / kDt));
+  EXPECT_FALSE(fate()->immortal);
+}
+
+TEST_F(AdvertRevive, ExtraTimeLeavesTheCatAndTheEnemiesAsTheyAre) {
+  EnemyNPC_AI* enemy = enemyIn("RoomA");
+  enemy->movementEnable = false;
+  fate()->catcher = Ref<EnemyNPC_AI>(enemy);
+  adverts->LoadAddTimeVideo();
+  ASSERT_TRUE(runUntil([&] { return added > 0; }));
+  EXPECT_FALSE(fate()->immortal);
+  EXPECT_TRUE(fate()->catcher);
+  EXPECT_FALSE(enemy->movementEnable);
+}
+
+}  // namespace
+}  // namespace qp::game::test

@@ -3,25 +3,30 @@
 #include <string>
 
 #include "engine/appsupport/Log.h"
+#include "game/core/TimerTillLose.h"
 
 namespace qp::game {
 
 namespace {
-AddCountdownTime& current() {
+AddCountdownTime& replacement() {
   static AddCountdownTime add;
   return add;
 }
 }  // namespace
 
-void setAddCountdownTime(AddCountdownTime add) { current() = std::move(add); }
+void setAddCountdownTime(AddCountdownTime add) { replacement() = std::move(add); }
 
 bool addCountdownTime(float seconds) {
-  if (!current()) {
-    Log::global().write("no level countdown to add " + std::to_string(int(seconds)) + " s to");
-    return false;
+  if (replacement()) {
+    replacement()(seconds);
+    return true;
   }
-  current()(seconds);
-  return true;
+  if (TimerTillLose* countdown = TimerTillLose::instance.live()) {
+    countdown->timeInSeconds += seconds;
+    return true;
+  }
+  Log::global().write("no level countdown to add " + std::to_string(int(seconds)) + " s to");
+  return false;
 }
 
 }  // namespace qp::game

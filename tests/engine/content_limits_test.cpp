@@ -105,6 +105,25 @@ TEST_F(ContentLimits, ANumberBeyondADoubleIsAnErrorWithLineAndFieldInEveryKindOf
   EXPECT_THAT(load.errors.front(), HasSubstr("(at steps[0].waitSeconds)"));
 }
 
+// The game's own road: a load on a worker thread, finished by a frame. The failure is the
+// operation's, with the file and the place; the objects made before the bad value are let go
+// (the sanitizer build checks that nothing leaks).
+TEST_F(ContentLimits, AFailedLoadOfTheGameNamesTheFileAndKeepsNothing) {
+  write("scenes/Bad.json", "{\"format\": 1, \"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\"}]},\n"
+                           " {\"name\": \"C\", \"position\": [1e551, 0]}]}");
+  write("build.json", R"({"format": 1, "scenes": [{"name": "Bad", "file": "scenes/Bad.json"}]})");
+  std::string why;
+  ASSERT_TRUE(SceneManager::of(world).loadBuildList(&why)) << why;
+  AsyncOp op = SceneManager::of(world).loadSceneAsync("Bad");
+  SceneManager::of(world).setWaitForLoads(true);
+  world.frame(0.02);
+  ASSERT_TRUE(op->isDone());
+  EXPECT_FALSE(op->succeeded());
+  EXPECT_THAT(op->error(), HasSubstr("scenes/Bad.json: line 2, column 29: the number 1e551 is beyond the range of a double"));
+  EXPECT_TRUE(world.loadedScenes().empty());
+  EXPECT_EQ(world.findByPath("A"), nullptr);
+}
+
 TEST_F(ContentLimits, NumbersBeyondAFloatAreRefusedWhereTheGameKeepsFloats) {
   EXPECT_THAT(failedLoad(R"({"format": 1, "objects": [{"name": "Hall", "components": [{"type": "TestProbe",
                   "fields": {"speed": 1e300}}]}]})"),

@@ -10,8 +10,11 @@ mkdir -p "$corpus"
 case "$target" in
   scene_fuzz)
     # Every scene and template file of the game's content and of the test fixtures.
-    find "$root/content/scenes" "$root/content/templates" "$root/tests/fixtures" -name '*.json' \
-      -exec cp -t "$corpus" {} +
+    # (named by their path, since many share a name).
+    while IFS= read -r f; do
+      rel="${f#"$root"/}"
+      cp "$f" "$corpus/seed_${rel//\//_}"
+    done < <(find "$root/content/scenes" "$root/content/templates" "$root/tests/fixtures" -name '*.json')
     extra=(-dict="$root/fuzz/scene.dict")
     ;;
   *) extra=() ;;

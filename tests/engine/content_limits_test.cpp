@@ -202,6 +202,16 @@ TEST_F(ContentLimits, TemplatesThatMultiplyStopAtTheObjectLimitNamingTheTemplate
                  }) + R"(, "objects": [{"name": "Hall", "template": "T0"}]})");
   EXPECT_THAT(e, HasSubstr("more than 100000 objects"));
   EXPECT_THAT(e, HasSubstr("template \"T"));
+
+  // Fewer objects, each heavy with components: the values they copy are counted as well.
+  std::string heavy;
+  for (int i = 0; i < 200; ++i) heavy += std::string(i ? ", " : "") + R"({"type": "TestProbe", "fields": {"count": 1}})";
+  e = failedLoad(R"({"format": 1, "templates": )" + templateChain(6, [&](const std::string& next) {
+        std::string kids;
+        for (int i = 0; i < 10; ++i) kids += std::string(i ? ", " : "") + R"({"template": ")" + next + "\"}";
+        return R"({"name": "Pile", "components": [)" + heavy + R"(], "children": [)" + kids + "]}";
+      }) + R"(, "objects": [{"name": "Hall", "template": "T0"}]})");
+  EXPECT_THAT(e, HasSubstr("more than 5000000 values"));
 }
 
 // ---- what the build list names ----

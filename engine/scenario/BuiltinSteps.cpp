@@ -411,6 +411,12 @@ class UntilStep : public ScenarioStep {
  public:
   UntilStep(Condition c, double timeout) : c_(std::move(c)), timeout_(timeout) {}
   bool run(ScenarioRun& run, std::string& error) override {
+    // A timeout that the run's frames cannot reach at this time scale is a wait without end.
+    if (run.gameTimePerFrame() > 0 && timeout_ / run.gameTimePerFrame() > static_cast<double>(run.framesLeft())) {
+      error = "the timeout of " + seconds(timeout_) + " of game time at time scale " +
+              describeValue(Json(run.world().time().timeScale)) + " " + run.passesFrameLimit();
+      return false;
+    }
     const double start = run.world().time().time;
     std::uint64_t frames = 0;
     for (;;) {

@@ -62,9 +62,13 @@ TEST(ScenarioLimits, RunsStopAtTheirFrameLimitAndRefuseWaitsThatCannotFitIt) {
        30},
       {"GameTimeThatCrawls", scenario(R"([{"timeScale": 1e-300}, {"waitSeconds": 1}])"),
        "t.json: step 2 (waitSeconds): 1 s of game time at time scale 1e-300 would pass the run's limit of", 0},
-      {"UntilThatNeverHolds",
-       scenario(R"([{"until": "A#Transform.exists", "==": true, "timeout": 100}])", R"("maxFrames": 40, )"),
-       "t.json: step 1 (until): the run reached its limit of 40 frames (\"maxFrames\")", 40},
+      {"TimeoutThatCrawls",
+       scenario(R"([{"timeScale": 1e-300}, {"until": "A#Transform.exists", "==": true, "timeout": 3}])"),
+       "t.json: step 2 (until): the timeout of 3 s of game time at time scale 1e-300 would pass the run's limit of", 0},
+      {"StepThatRunsIntoTheLimit",
+       scenario(R"([{"waitFrames": 5}, {"pointerHold": [10, 10]}, {"pointerDrag": [500, 10], "frames": 30}])",
+                R"("maxFrames": 20, )"),
+       "t.json: step 3 (pointerDrag): the run reached its limit of 20 frames (\"maxFrames\")", 20},
   };
   for (const auto& c : cases) {
     ScenarioLoad load = parseScenarioText(c.text, "t.json", ".", builtinStepKinds());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/EngineComponents.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/scenario/StepKinds.h"
@@ -135,6 +136,14 @@ TEST_F(ContentLimits, NumbersBeyondAFloatAreRefusedWhereTheGameKeepsFloats) {
               HasSubstr("object \"Hall\": \"position\" must be [x, y] or [x, y, z]"));
   EXPECT_THAT(failedLoad(R"({"format": 1, "objects": [{"name": "Hall", "rotation": 1e300}]})"),
               HasSubstr("object \"Hall\": \"rotation\""));
+  static const bool engineTypes = [] {
+    registerEngineComponents(Registry::global());
+    return true;
+  }();
+  (void)engineTypes;
+  EXPECT_THAT(failedLoad(R"({"format": 1, "objects": [{"name": "Hall", "components": [{"type": "SpriteRenderer",
+                  "fields": {"color": [1e39, 0, 0]}}]}]})"),
+              HasSubstr("field \"color\": expected [r, g, b]"));
 }
 
 // Whole numbers are compared as they are written, never cut to an int first.

@@ -34,7 +34,7 @@ void registerEngineComponents(Registry& r) {
       .field("sizeDelta", &RectTransform::sizeDelta);
   r.component<Graphic>("Graphic").field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
   r.component<Image, Graphic>("Image")
-      .field("sprite", &Image::sprite)
+      .field("sprite", &Image::sprite).names(ContentFile::Picture)
       .field("type", &Image::type)
       .field("fillMethod", &Image::fillMethod)
       .field("fillAmount", &Image::fillAmount)
@@ -76,7 +76,7 @@ void registerEngineComponents(Registry& r) {
       .field("horizontalAxis", &Joystick::horizontalAxis)
       .field("verticalAxis", &Joystick::verticalAxis);
   r.component<AudioSource>("AudioSource")
-      .field("clip", &AudioSource::clip)
+      .field("clip", &AudioSource::clip).names(ContentFile::Sound)
       .field("volume", &AudioSource::volume)
       .field("pitch", &AudioSource::pitch)
       .field("loop", &AudioSource::loop)
@@ -97,19 +97,19 @@ void registerEngineComponents(Registry& r) {
 
   // Animation and world pictures
   r.component<Animator>("Animator")
-      .field("controller", &Animator::controller)
+      .field("controller", &Animator::controller).names(ContentFile::AnimatorController)
       .field("speed", &Animator::speed)
       .field("keepStateOnDisable", &Animator::keepStateOnDisable)
       .method("SetTrigger", &Animator::SetTrigger)
       .method("ResetTrigger", &Animator::ResetTrigger);
   r.component<SpriteRenderer>("SpriteRenderer")
-      .field("sprite", &SpriteRenderer::sprite)
+      .field("sprite", &SpriteRenderer::sprite).names(ContentFile::Picture)
       .field("color", &SpriteRenderer::color)
       .field("flipX", &SpriteRenderer::flipX)
       .field("sortingOrder", &SpriteRenderer::sortingOrder)
       .field("size", &SpriteRenderer::size);
   r.component<ParticleSystem>("ParticleSystem")
-      .field("sprite", &ParticleSystem::sprite)
+      .field("sprite", &ParticleSystem::sprite).names(ContentFile::Picture)
       .field("color", &ParticleSystem::color)
       .field("rate", &ParticleSystem::rate)
       .field("lifetime", &ParticleSystem::lifetime)

@@ -1,10 +1,10 @@
 #include "engine/anim/AnimatorController.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "engine/scene/FieldTraits.h"
 #include "engine/scene/Json.h"
+#include "engine/scene/JsonText.h"
 
 namespace qp {
 
@@ -32,6 +32,7 @@ std::string needString(const Json& obj, const char* key, const std::string& wher
 
 float number(const Json& v, const std::string& where) {
   if (!v.is_number()) throw Bad{where, "expected a number"};
+  if (!fitsFloat<float>(v)) throw Bad{where, describeJson(v) + " is beyond the range of a float"};
   return v.get<float>();
 }
 
@@ -45,7 +46,7 @@ void checkKeys(const Json& obj, std::initializer_list<const char*> known, const 
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     bool ok = false;
     for (const char* k : known) ok = ok || it.key() == k;
-    if (!ok) throw Bad{where, "unknown key \"" + it.key() + "\""};
+    if (!ok) throw Bad{where, "unknown key " + quotedShort(it.key())};
   }
 }
 
@@ -64,7 +65,7 @@ AnimParam readParam(const Json& j, const std::string& where) {
   if (type == "float") p.type = AnimParamType::Float;
   else if (type == "bool") p.type = AnimParamType::Bool;
   else if (type == "trigger") p.type = AnimParamType::Trigger;
-  else throw Bad{where + ".type", "expected float, bool or trigger, found \"" + type + "\""};
+  else throw Bad{where + ".type", "expected float, bool or trigger, found " + quotedShort(type)};
   if (j.contains("default")) {
     if (p.type == AnimParamType::Float) p.defaultFloat = number(j["default"], where + ".default");
     else if (p.type == AnimParamType::Bool) p.defaultBool = boolean(j["default"], where + ".default");
@@ -97,7 +98,7 @@ AnimCondition readCondition(const Json& j, const AnimatorController& c, const st
   AnimCondition k;
   k.param = needString(j, "param", where);
   const AnimParam* p = c.findParam(k.param);
-  if (!p) throw Bad{where + ".param", "no parameter \"" + k.param + "\" is declared"};
+  if (!p) throw Bad{where + ".param", "no parameter " + quotedShort(k.param) + " is declared"};
   const int tests = int(j.contains("greater")) + int(j.contains("less")) + int(j.contains("is"));
   if (tests > 1) throw Bad{where, "one test per condition"};
   switch (p->type) {
@@ -127,7 +128,7 @@ AnimCondition readCondition(const Json& j, const AnimatorController& c, const st
 
 int stateIndex(const AnimatorController& c, const std::string& name, const std::string& where) {
   const int i = c.findState(name);
-  if (i < 0) throw Bad{where, "no state \"" + name + "\""};
+  if (i < 0) throw Bad{where, "no state " + quotedShort(name)};
   return i;
 }
 
@@ -169,29 +170,27 @@ const AnimParam* AnimatorController::findParam(std::string_view name) const {
 std::shared_ptr<const AnimatorController> AnimatorController::parse(const std::string& text,
                                                                     const std::string& fileName, std::string& error) {
   Json root;
-  try {
-    root = Json::parse(text, nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    error = fileName + ": " + e.what();
+  if (!parseJsonWithComments(text, root, error)) {
+    error = fileName + ": " + error;
     return nullptr;
   }
   auto c = std::make_shared<AnimatorController>();
   try {
     checkKeys(root, {"format", "parameters", "defaultState", "states", "transitions"}, "the file");
     const Json& format = need(root, "format", "the file");
-    if (!format.is_number_integer() || format.get<int>() != kFormat)
+    if (format != kFormat)  // compared as written: 4294967297 is not 1
       throw Bad{"format", "this build reads format " + std::to_string(kFormat)};
     const Json& params = list(root, "parameters");
     for (std::size_t i = 0; i < params.size(); ++i) {
       AnimParam p = readParam(params[i], at("parameters", i));
-      if (c->findParam(p.name)) throw Bad{at("parameters", i), "parameter \"" + p.name + "\" is declared twice"};
+      if (c->findParam(p.name)) throw Bad{at("parameters", i), "parameter " + quotedShort(p.name) + " is declared twice"};
       c->parameters.push_back(std::move(p));
     }
     const Json& states = list(root, "states");
     if (states.empty()) throw Bad{"states", "a controller needs at least one state"};
     for (std::size_t i = 0; i < states.size(); ++i) {
       AnimState s = readState(states[i], at("states", i));
-      if (c->findState(s.name) >= 0) throw Bad{at("states", i), "state \"" + s.name + "\" is declared twice"};
+      if (c->findState(s.name) >= 0) throw Bad{at("states", i), "state " + quotedShort(s.name) + " is declared twice"};
       c->states.push_back(std::move(s));
     }
     if (root.contains("defaultState")) {
@@ -218,14 +217,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(const std::st
   auto it = cache.find(path);
   if (it == cache.end()) {
     Entry e;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      e.error = path + ": cannot read the animator controller";
-    } else {
-      std::ostringstream text;
-      text << in.rdbuf();
-      e.controller = parse(text.str(), path, e.error);
-    }
+    std::string text, why;
+    if (!readTextFile(path, text, why)) e.error = path + ": cannot read the animator controller (" + why + ")";
+    else e.controller = parse(text, path, e.error);
     it = cache.emplace(path, std::move(e)).first;
   }
   error = it->second.error;

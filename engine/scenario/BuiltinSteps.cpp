@@ -251,7 +251,11 @@ std::unique_ptr<ScenarioStep> parseKey(StepReader& r) {
 class WaitFramesStep : public ScenarioStep {
  public:
   explicit WaitFramesStep(long long frames) : frames_(frames) {}
-  bool run(ScenarioRun& run, std::string&) override {
+  bool run(ScenarioRun& run, std::string& error) override {
+    if (static_cast<std::uint64_t>(frames_) > run.framesLeft()) {
+      error = std::to_string(frames_) + " frames " + run.passesFrameLimit();
+      return false;
+    }
     for (long long i = 0; i < frames_; ++i) run.frame();
     return true;
   }
@@ -263,8 +267,12 @@ class WaitFramesStep : public ScenarioStep {
 std::unique_ptr<ScenarioStep> parseWaitFrames(StepReader& r) {
   r.allowOnly({});
   const Json& v = r.value();
-  if (!v.is_number_integer() || v.get<long long>() < 1) {
+  if (!v.is_number_integer() || v < 1) {
     r.error("\"waitFrames\" must be a whole number of frames, 1 or more, found " + describeValue(v));
+    return nullptr;
+  }
+  if (v > kMaxScenarioFrames) {
+    r.error("\"waitFrames\" must be at most " + std::to_string(kMaxScenarioFrames) + " frames, found " + describeValue(v));
     return nullptr;
   }
   return std::make_unique<WaitFramesStep>(v.get<long long>());
@@ -281,6 +289,12 @@ class WaitSecondsStep : public ScenarioStep {
  public:
   explicit WaitSecondsStep(double seconds) : seconds_(seconds) {}
   bool run(ScenarioRun& run, std::string& error) override {
+    // A time scale near 0 makes a short wait take for ever: refused before the first frame.
+    if (run.gameTimePerFrame() > 0 && seconds_ / run.gameTimePerFrame() > static_cast<double>(run.framesLeft())) {
+      error = seconds(seconds_) + " of game time at time scale " + describeValue(Json(run.world().time().timeScale)) +
+              " " + run.passesFrameLimit();
+      return false;
+    }
     const double until = run.world().time().time + seconds_;
     while (run.world().time().time + kTimeEpsilon < until) {
       if (gameTimeStandsStill(run, "the end of " + seconds(seconds_) + " of game time", error)) return false;
@@ -297,8 +311,9 @@ std::unique_ptr<ScenarioStep> parseWaitSeconds(StepReader& r) {
   r.allowOnly({});
   double s = 0;
   if (!r.readNumber("", "seconds of game time above 0", s)) return nullptr;
-  if (!(s > 0) || !std::isfinite(s)) {
-    r.error("\"waitSeconds\" must be seconds of game time above 0, found " + describeValue(r.value()));
+  if (!(s > 0) || !(s <= kMaxScenarioWaitSeconds)) {
+    r.error("\"waitSeconds\" must be seconds of game time above 0 and at most " + describeValue(Json(kMaxScenarioWaitSeconds)) +
+            ", found " + describeValue(r.value()));
     return nullptr;
   }
   return std::make_unique<WaitSecondsStep>(s);
@@ -396,6 +411,12 @@ class UntilStep : public ScenarioStep {
  public:
   UntilStep(Condition c, double timeout) : c_(std::move(c)), timeout_(timeout) {}
   bool run(ScenarioRun& run, std::string& error) override {
+    // A timeout that the run's frames cannot reach at this time scale is a wait without end.
+    if (run.gameTimePerFrame() > 0 && timeout_ / run.gameTimePerFrame() > static_cast<double>(run.framesLeft())) {
+      error = "the timeout of " + seconds(timeout_) + " of game time at time scale " +
+              describeValue(Json(run.world().time().timeScale)) + " " + run.passesFrameLimit();
+      return false;
+    }
     const double start = run.world().time().time;
     std::uint64_t frames = 0;
     for (;;) {
@@ -432,8 +453,9 @@ std::unique_ptr<ScenarioStep> parseUntil(StepReader& r) {
   readCondition(r, c, {"timeout"});
   double timeout = 0;
   if (r.readNumber("timeout", "the seconds of game time to wait at most", timeout) &&
-      (!(timeout > 0) || !std::isfinite(timeout)))
-    r.error("\"timeout\" must be seconds of game time above 0, found " + describeValue(Json(timeout)));
+      (!(timeout > 0) || !(timeout <= kMaxScenarioWaitSeconds)))
+    r.error("\"timeout\" must be seconds of game time above 0 and at most " + describeValue(Json(kMaxScenarioWaitSeconds)) +
+            ", found " + describeValue(Json(timeout)));
   if (r.failed()) return nullptr;
   return std::make_unique<UntilStep>(std::move(c), timeout);
 }

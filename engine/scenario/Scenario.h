@@ -2,6 +2,7 @@
 // A scenario read from its file: the frame time and the steps, each ready to run. Steps are
 // small objects behind one interface, so new kinds (clicking a UI object, playing a level) are
 // added by registering a parser for them (see StepKinds) without touching the runner.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ class ScenarioStep {
 
 constexpr int kScenarioFormat = 1;
 
+// Every run stops after "maxFrames" frames (this many when the file gives none), and no file may
+// ask for more than the cap: a wait that would never end is an error, not a hang.
+constexpr std::uint64_t kDefaultScenarioFrames = 200000;  // 4000 s of game time at 0.02 s a frame
+constexpr std::uint64_t kMaxScenarioFrames = 10000000;
+// The longest a step may wait for, in seconds of game time.
+constexpr double kMaxScenarioWaitSeconds = 86400;
+
 struct ScenarioEntry {
   int number = 0;    // 1-based position in the file's "steps", for messages
   std::string kind;  // the step's key: "load", "until", ...
@@ -33,6 +41,7 @@ struct Scenario {
   std::string content;   // "content": the content folder it runs on, as seen from the working
                          // folder; empty: the run's own
   double frameTime = 0;  // real seconds handed to every frame
+  std::uint64_t maxFrames = kDefaultScenarioFrames;  // frames the whole run may take
   std::vector<ScenarioEntry> steps;
 };
 

@@ -25,7 +25,19 @@ PointerEvents& ScenarioRun::pointer() {
   return *pointer_;
 }
 
+namespace {
+// Thrown by frame() at the run's limit and caught by runScenario: not a std::exception, so that
+// nothing that catches the game's own exceptions takes it for one.
+struct FrameLimitReached {};
+}  // namespace
+
+std::string ScenarioRun::passesFrameLimit() const {
+  return "would pass the run's limit of " + std::to_string(scenario_.maxFrames) + " frames (\"maxFrames\"; " +
+         std::to_string(framesLeft()) + " are left)";
+}
+
 void ScenarioRun::frame() {
+  if (frames_ >= scenario_.maxFrames) throw FrameLimitReached{};
   ++frames_;
   world_.frame(scenario_.frameTime);
   // Without a sound device, clips still end after their length of real time.
@@ -88,6 +100,8 @@ RunResult runScenario(const Scenario& scenario, World& world, const RunOptions& 
     bool ok = false;
     try {
       ok = entry.step->run(run, error);
+    } catch (const FrameLimitReached&) {
+      error = "the run reached its limit of " + std::to_string(scenario.maxFrames) + " frames (\"maxFrames\")";
     } catch (const std::exception& e) {
       error = std::string("the game threw an exception in frame ") + std::to_string(world.time().frameCount) +
               ": " + e.what();

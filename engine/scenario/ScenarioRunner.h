@@ -1,6 +1,7 @@
 #pragma once
 // Runs a scenario on a world without a window: every frame gets the scenario's fixed frame
 // time, so a run gives the same frames, probes and verdict every time.
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -32,9 +33,14 @@ class ScenarioRun {
   World& world() { return world_; }
   const Scenario& scenario() const { return scenario_; }
 
-  // One frame of the scenario's frame time.
+  // One frame of the scenario's frame time. At the run's limit ("maxFrames") it runs none and
+  // ends the run: the step that asked fails, naming the limit.
   void frame();
   std::uint64_t framesRun() const { return frames_; }
+  // Frames the run may still take; a step that knows it needs more fails before running any.
+  std::uint64_t framesLeft() const { return scenario_.maxFrames - std::min(frames_, scenario_.maxFrames); }
+  // "would pass the run's limit of 50 frames ("maxFrames"; 20 are left)"
+  std::string passesFrameLimit() const;
   // Game time one frame adds at the current time scale.
   double gameTimePerFrame() const;
 

@@ -26,7 +26,7 @@ void StepReader::allowOnly(const std::vector<std::string_view>& allowed) {
     if (known) continue;
     std::string list;
     for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-    error("unknown key \"" + it.key() + "\"" +
+    error("unknown key " + quotedShort(it.key()) +
           (list.empty() ? " (this step takes only its own value)" : " (this step also takes: " + list + ")"));
   }
 }
@@ -125,12 +125,13 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
   auto fileError = [&](const std::string& m) { out.errors.push_back(s.file + ": " + m); };
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "format" && it.key() != "description" && it.key() != "content" && it.key() != "frameTime" &&
-        it.key() != "steps")
-      fileError("unknown key \"" + it.key() + "\" (a scenario holds format, description, content, frameTime and steps)");
+        it.key() != "steps" && it.key() != "maxFrames")
+      fileError("unknown key " + quotedShort(it.key()) +
+                " (a scenario holds format, description, content, frameTime, maxFrames and steps)");
 
   if (!doc.contains("format")) {
     fileError("missing \"format\": " + std::to_string(kScenarioFormat));
-  } else if (!doc["format"].is_number_integer() || doc["format"].get<long long>() != kScenarioFormat) {
+  } else if (doc["format"] != kScenarioFormat) {  // compared as written: 4294967297 is not 1
     fileError("format " + describeJson(doc["format"]) + " is not supported (this build reads " +
               std::to_string(kScenarioFormat) + ")");
   }
@@ -141,6 +142,13 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
   }
 
   if (doc.contains("content")) readContent(doc["content"], s, fileError);
+
+  if (doc.contains("maxFrames")) {
+    const Json& v = doc["maxFrames"];
+    if (v.is_number_integer() && v >= 1 && v <= kMaxScenarioFrames) s.maxFrames = v.get<std::uint64_t>();
+    else fileError("\"maxFrames\" must be a whole number of frames from 1 to " + std::to_string(kMaxScenarioFrames) +
+                   ", found " + describeJson(v));
+  }
 
   const double longest = longestFrame();
   if (!doc.contains("frameTime")) {
@@ -164,7 +172,7 @@ void readStep(const Json& step, int number, const StepKinds& kinds, ScenarioLoad
   }
   std::vector<std::string> found, keys;
   for (auto it = step.begin(); it != step.end(); ++it) {
-    keys.push_back("\"" + it.key() + "\"");
+    keys.push_back(quotedShort(it.key()));
     if (kinds.find(it.key())) found.push_back(it.key());
   }
   if (found.empty()) {

@@ -70,14 +70,14 @@ void FieldTraits<EventList>::read(EventList& m, const Json& v, FieldContext& ctx
     }
     for (auto it = e.begin(); it != e.end(); ++it)
       if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "argument")
-        ctx.error("unknown key \"" + it.key() + "\" in a binding");
+        ctx.error("unknown key " + quotedShort(it.key()) + " in a binding");
     EventBinding b;
     b.component = e["component"].get<std::string>();
     b.method = e["method"].get<std::string>();
     FieldTraits<Ref<SceneObject>>::read(b.target, e["target"], ctx);
     if (b.component == kObjectComponent) {
       if (b.method != kSetActive)
-        ctx.error("an object's own bindable operation is \"SetActive\", not \"" + b.method + "\"");
+        ctx.error("an object's own bindable operation is \"SetActive\", not " + quotedShort(b.method));
       else if (e.contains("argument") && !e["argument"].is_boolean())
         ctx.error("SceneObject.SetActive takes true or false, the argument is " + describeJson(e["argument"]));
       else if (!e.contains("argument") && passes != ArgKind::Bool)
@@ -90,12 +90,12 @@ void FieldTraits<EventList>::read(EventList& m, const Json& v, FieldContext& ctx
     }
     const ComponentType* t = reg.find(b.component);
     if (!t) {
-      ctx.error("unknown component type \"" + b.component + "\"");
+      ctx.error("unknown component type " + quotedShort(b.component));
       continue;
     }
     const MethodInfo* mi = t->findMethod(b.method);
     if (!mi) {
-      ctx.error(b.component + " has no bindable operation \"" + b.method + "\"");
+      ctx.error(b.component + " has no bindable operation " + quotedShort(b.method));
       continue;
     }
     if (e.contains("argument")) {
@@ -114,7 +114,7 @@ void FieldTraits<EventList>::read(EventList& m, const Json& v, FieldContext& ctx
         const ComponentType* ct = reg.typeOf(*c);
         if (ct && ct->isA(t)) found = true;
       }
-      if (!found) ctx.error("the object \"" + b.target->path() + "\" has no " + b.component);
+      if (!found) ctx.error("the object " + quotedShort(b.target->path(), 300) + " has no " + b.component);
     }
     m.bindings.push_back(std::move(b));
   }

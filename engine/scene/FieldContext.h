@@ -22,8 +22,9 @@ class FieldContext {
   // Resolves a reference path. "./a/b" is relative to the template instance being built (or the
   // scene root), "." is that root itself, anything else starts at the scene's roots.
   virtual SceneObject* resolveObject(const std::string& path) = 0;
-  // A template by name, expanded and ready to instantiate; null when unknown.
-  virtual std::shared_ptr<const Json> resolveTemplate(const std::string& name) = 0;
+  // A template by name, expanded and ready to instantiate; null when unknown, with `why` set when
+  // the template exists but cannot be read.
+  virtual std::shared_ptr<const Json> resolveTemplate(const std::string& name, std::string& why) = 0;
   // The templates of the file being built, kept by template fields so that copies made at run
   // time can name the other templates of that file. Null when there are none.
   virtual std::shared_ptr<const TemplateLibrary> templateLibrary() { return nullptr; }
@@ -34,7 +35,8 @@ class FieldContext {
 
   // Where we are, for messages: set by the builder, extended by nested fields.
   std::string file;
-  std::string objectPath;
+  const SceneObject* object = nullptr;  // its path is worked out only when there is an error
+  std::string objectPath;               // used when `object` is null
   std::string component;
   std::vector<std::string> fieldPath;
 

@@ -2,7 +2,9 @@
 // How each kind of member is read from a scene file, written for probes, and how the
 // references it holds are let go. One trait per kind of member; the registry uses them for
 // loading, the content checker and the scenario probes alike.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -14,13 +16,18 @@
 #include "engine/core/SceneObject.h"
 #include "engine/scene/FieldContext.h"
 #include "engine/scene/Json.h"
+#include "engine/scene/JsonText.h"
 
 namespace qp {
 
 // One editable field, with its type erased: `owner` points at the declaring class or record.
+// What kind of content file a text field names, for the content checker to look for.
+enum class ContentFile { None, Picture, Sound, AnimatorController };
+
 struct FieldInfo {
   std::string name;
   std::string typeName;
+  ContentFile names = ContentFile::None;  // a path relative to the content folder, when not None
   std::function<void(void* owner, const Json& value, FieldContext& ctx)> read;
   std::function<Json(const void* owner)> write;
   std::function<void(void* owner)> clearRefs;  // empty when the field holds no reference
@@ -30,6 +37,12 @@ template <class M, class = void>
 struct FieldTraits;  // a member kind with no trait cannot be registered: add one below
 
 std::string describeJson(const Json& v);  // short text of a value for messages
+
+// A JSON number the member type holds without turning it into an infinity.
+template <class F>
+bool fitsFloat(const Json& v) {
+  return v.is_number() && std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<F>::max());
+}
 
 template <>
 struct FieldTraits<bool> {
@@ -59,8 +72,9 @@ template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static std::string typeName() { return "float"; }
   static void read(F& m, const Json& v, FieldContext& ctx) {
-    if (v.is_number()) m = v.get<F>();
-    else ctx.error("expected a number, found " + describeJson(v));
+    if (!v.is_number()) ctx.error("expected a number, found " + describeJson(v));
+    else if (!fitsFloat<F>(v)) ctx.error(describeJson(v) + " is beyond the range of a float");
+    else m = v.get<F>();
   }
   static Json write(const F& m) { return m; }
 };
@@ -79,8 +93,8 @@ template <>
 struct FieldTraits<Vec2> {
   static std::string typeName() { return "vec2"; }
   static void read(Vec2& m, const Json& v, FieldContext& ctx) {
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) m = {v[0].get<float>(), v[1].get<float>()};
-    else ctx.error("expected [x, y], found " + describeJson(v));
+    if (v.is_array() && v.size() == 2 && fitsFloat<float>(v[0]) && fitsFloat<float>(v[1])) m = {v[0].get<float>(), v[1].get<float>()};
+    else ctx.error("expected [x, y] (numbers within the range of a float), found " + describeJson(v));
   }
   static Json write(const Vec2& m) { return Json::array({m.x, m.y}); }
 };
@@ -89,9 +103,9 @@ template <>
 struct FieldTraits<Vec3> {
   static std::string typeName() { return "vec3"; }
   static void read(Vec3& m, const Json& v, FieldContext& ctx) {
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+    if (v.is_array() && v.size() == 3 && fitsFloat<float>(v[0]) && fitsFloat<float>(v[1]) && fitsFloat<float>(v[2]))
       m = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-    else ctx.error("expected [x, y, z], found " + describeJson(v));
+    else ctx.error("expected [x, y, z] (numbers within the range of a float), found " + describeJson(v));
   }
   static Json write(const Vec3& m) { return Json::array({m.x, m.y, m.z}); }
 };
@@ -110,7 +124,7 @@ struct FieldTraits<Ref<SceneObject>> {
       return;
     }
     SceneObject* o = ctx.resolveObject(v.get<std::string>());
-    if (!o) ctx.error("no object at path \"" + v.get<std::string>() + "\"");
+    if (!o) ctx.error("no object at path " + quotedShort(v.get<std::string>()));
     m = Ref<SceneObject>(o);
   }
   static Json write(const Ref<SceneObject>& m) { return m.alive() ? Json(m->path()) : Json(nullptr); }
@@ -127,7 +141,7 @@ struct FieldTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     m.reset();
     if (!o) return;
     C* c = o->getComponent<C>();
-    if (!c) ctx.error("the object at \"" + v.get<std::string>() + "\" has no component of the field's type");
+    if (!c) ctx.error("the object at " + quotedShort(v.get<std::string>()) + " has no component of the field's type");
     m = Ref<C>(c);
   }
   static Json write(const Ref<C>& m) {
@@ -181,8 +195,9 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void read(E& m, const Json& v, FieldContext& ctx) {
     const auto* names = EnumNames<E>::names();
     // With names, a number must be the value of one of them.
-    if (v.is_number_integer() &&
-        (!names || (v.get<long long>() >= 0 && v.get<long long>() < static_cast<long long>(names->size())))) {
+    // Compared as written: an unsigned 4294967297 is not the 1 an int would make of it.
+    const bool inInt = v.is_number_integer() && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    if (inInt && (!names || (v.get<long long>() >= 0 && v.get<long long>() < static_cast<long long>(names->size())))) {
       m = static_cast<E>(v.get<int>());
       return;
     }

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/World.h"
@@ -17,20 +18,18 @@ std::string className(std::type_index type) {
   return out;
 }
 
-std::string describeJson(const Json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
-}
+std::string describeJson(const Json& v) { return shortened(v.dump()); }
 
 void FieldContext::error(const std::string& message) {
+  // The parts come from the file: each is cut short, so a huge name cannot flood the message.
   std::string where = file;
-  if (!objectPath.empty()) where += (where.empty() ? "" : ": ") + std::string("object \"") + objectPath + "\"";
-  if (!component.empty()) where += ", component \"" + component + "\"";
+  const std::string path = object ? object->path() : objectPath;
+  if (!path.empty()) where += (where.empty() ? "" : ": ") + std::string("object ") + quotedShort(path, 300);
+  if (!component.empty()) where += ", component " + quotedShort(component);
   if (!fieldPath.empty()) {
     std::string f;
     for (const auto& p : fieldPath) f += (f.empty() || p.front() == '[') ? p : "." + p;
-    where += ", field \"" + f + "\"";
+    where += ", field " + quotedShort(f, 200);
   }
   errors_.push_back(where + ": " + message);
 }
@@ -78,8 +77,9 @@ const char* argKindName(ArgKind k) {
 bool argMatches(ArgKind k, const Json& v) {
   switch (k) {
     case ArgKind::None: return v.is_null();
-    case ArgKind::Int: return v.is_number_integer();
-    case ArgKind::Float: return v.is_number();
+    case ArgKind::Int:  // compared as written: 4294967297 is not the 1 an int would make of it
+      return v.is_number_integer() && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    case ArgKind::Float: return fitsFloat<float>(v);
     case ArgKind::Bool: return v.is_boolean();
     case ArgKind::String: return v.is_string();
   }

@@ -62,6 +62,11 @@ class TypeBuilder {
     t_.fields.push_back(makeFieldInfo<T, M, U>(std::move(name), member));
     return *this;
   }
+  // Marks the field declared last as naming a content file of `kind` (a picture, a sound, ...).
+  TypeBuilder& names(ContentFile kind) {
+    t_.fields.back().names = kind;
+    return *this;
+  }
   // A list of bindings run when something happens. Value is the type of what the event passes
   // to a binding without an argument of its own (void: nothing, as a click).
   template <class Value = void, class U>

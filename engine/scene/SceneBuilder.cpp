@@ -75,7 +75,7 @@ class Builder : public FieldContext {
     Ref<SceneObject> o = SceneAccess::newObject(world_, desc.value("name", std::string("Object")), parent,
                                                 desc.value("active", true));
     if (desc.contains(kTemplateMarker)) templateRoot = o.get();
-    objectPath = o->path();
+    object = o.get();
     if (desc.contains("tag")) o->setTag(desc["tag"].get<std::string>());
     if (desc.contains("position")) o->setLocalPosition(vec3Of(desc["position"], {}));
     if (desc.contains("rotation")) {
@@ -92,7 +92,7 @@ class Builder : public FieldContext {
 
   void readFields() {
     for (const auto& p : pending_) {
-      objectPath = p.object->path();
+      object = p.object;
       component = p.type->name;
       currentTemplateRoot_ = p.templateRoot;
       for (auto it = p.fields->begin(); it != p.fields->end(); ++it)
@@ -114,7 +114,7 @@ class Builder : public FieldContext {
     return world_.findByPath(path);
   }
 
-  std::shared_ptr<const Json> resolveTemplate(const std::string& name) override {
+  std::shared_ptr<const Json> resolveTemplate(const std::string& name, std::string& why) override {
     if (in_.templates) {
       auto it = in_.templates->find(name);
       if (it != in_.templates->end()) return it->second;
@@ -122,10 +122,12 @@ class Builder : public FieldContext {
     auto it = extra_.find(name);
     if (it != extra_.end()) return it->second;
     // A template that no object of the file used: expand it from the content folder.
-    Json one = Json::array({Json{{"template", name}, {"name", name}}});
-    std::string text = Json{{"format", kSceneFormat}, {"objects", one}}.dump();
-    SceneSource src = parseSceneText(text, in_.file, in_.contentRoot);
-    if (!src.ok() || !src.templates.count(name)) return nullptr;
+    SceneSource src = parseTemplateFile(name, in_.contentRoot);
+    if (!src.ok()) {
+      for (const auto& e : src.errors) why += (why.empty() ? "" : "; ") + e;
+      return nullptr;
+    }
+    if (!src.templates.count(name)) return nullptr;
     extra_[name] = src.templates[name];
     return extra_[name];
   }

@@ -8,10 +8,18 @@
 #include <vector>
 
 #include "engine/scene/Json.h"
+#include "engine/scene/JsonText.h"
 
 namespace qp {
 
 constexpr int kSceneFormat = 1;
+
+// What one scene file may expand to, far above any level of the game (the biggest holds a few
+// hundred objects, 6 levels deep), so that a broken or hostile file is an error, not a hang:
+constexpr int kMaxObjectDepth = 256;            // levels of children, templates' included
+constexpr int kMaxTemplateNesting = 256;        // templates made of templates made of ...
+constexpr std::size_t kMaxSceneObjects = 100000;  // object descriptions, templates' included
+constexpr std::size_t kMaxObjectNameChars = 256;
 
 struct SceneSource {
   std::string file;
@@ -25,11 +33,10 @@ struct SceneSource {
 // Reads, parses and expands a scene file. `contentRoot` holds templates/NAME.json.
 SceneSource parseSceneFile(const std::string& path, const std::string& contentRoot);
 SceneSource parseSceneText(const std::string& text, const std::string& fileName, const std::string& contentRoot);
-
-// Parses JSON that may hold // and /* */ comments; on failure returns false and a message with
-// line and column.
-bool parseJsonWithComments(const std::string& text, Json& out, std::string& error);
-bool readTextFile(const std::string& path, std::string& out, std::string& error);
+// Expands the content folder's template NAME (templates/NAME.json) on its own, as a field that
+// names it does; the messages name the template file. No template and no error when there is no
+// such file.
+SceneSource parseTemplateFile(const std::string& name, const std::string& contentRoot);
 
 // Keys of an expanded object description that mark where a template's instance begins.
 constexpr const char* kTemplateMarker = "$template";

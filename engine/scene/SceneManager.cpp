@@ -1,5 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
+#include <filesystem>
+
 #include "engine/appsupport/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneBuilder.h"
@@ -13,6 +15,24 @@ SceneManager::~SceneManager() {
   for (auto& l : loads_)
     if (l.parsed.valid()) l.parsed.wait();
 }
+
+namespace {
+
+// A relative path that never climbs out of the folder it starts in ("a/../b" is fine, "../b" and
+// "/dev/zero" are not).
+bool staysInside(const std::string& file) {
+  std::filesystem::path p(file);
+  if (file.empty() || p.is_absolute() || p.has_root_name()) return false;
+  int depth = 0;
+  for (const auto& part : p) {
+    if (part == "..") --depth;
+    else if (part != "." && !part.empty()) ++depth;
+    if (depth < 0) return false;
+  }
+  return depth > 0;
+}
+
+}  // namespace
 
 bool SceneManager::loadBuildList(std::string* error) {
   std::string path = contentRoot_ + "/build.json";
@@ -32,7 +52,11 @@ bool SceneManager::loadBuildList(std::string* error) {
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
         !e["file"].is_string())
       return failWith(path + ": scene " + std::to_string(i) + " needs a \"name\" and a \"file\"");
-    list.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
+    const std::string name = e["name"].get<std::string>(), file = e["file"].get<std::string>();
+    if (!staysInside(file))
+      return failWith(path + ": scene " + std::to_string(i) + " (" + quotedShort(name) + "): the file " + quotedShort(file) +
+                      " must be a file inside the content folder, written relative to it");
+    list.push_back({name, file});
   }
   build_ = std::move(list);
   return true;
@@ -45,7 +69,6 @@ int SceneManager::buildIndexOf(std::string_view name) const {
 }
 
 std::string SceneManager::filePath(const BuildEntry& e) const {
-  if (!e.file.empty() && e.file.front() == '/') return e.file;
   return contentRoot_.empty() ? e.file : contentRoot_ + "/" + e.file;
 }
 

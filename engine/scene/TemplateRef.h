@@ -28,9 +28,11 @@ struct FieldTraits<TemplateRef> {
       return;
     }
     m.name = v.get<std::string>();
-    m.desc = ctx.resolveTemplate(m.name);
+    std::string why;
+    m.desc = ctx.resolveTemplate(m.name, why);
     m.library = ctx.templateLibrary();
-    if (!m.desc) ctx.error("no template named \"" + m.name + "\"");
+    if (!m.desc)
+      ctx.error(why.empty() ? "no template named " + quotedShort(m.name) : "template " + quotedShort(m.name) + " cannot be read: " + why);
   }
   static Json write(const TemplateRef& m) { return m.desc ? Json(m.name) : Json(nullptr); }
 };

@@ -58,8 +58,9 @@ int checkContentCommand(const std::string& contentDir, std::ostream& out) {
   auto count = [](std::size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
   };
-  out << contentDir << ": " << count(report.sceneFiles, "scene file") << " and "
-      << count(report.templateFiles, "template file") << " checked, " << count(report.errors.size(), "error") << '\n';
+  out << contentDir << ": " << count(report.sceneFiles, "scene file") << ", "
+      << count(report.templateFiles, "template file") << " and " << count(report.controllerFiles, "animator controller")
+      << " checked, " << count(report.errors.size(), "error") << '\n';
   return report.ok() ? kExitOk : kExitFailed;
 }
 

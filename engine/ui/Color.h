@@ -18,7 +18,7 @@ struct FieldTraits<Color> {
   static void read(Color& m, const Json& v, FieldContext& ctx) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
       for (const auto& x : v)
-        if (!x.is_number()) return ctx.error("expected [r, g, b] or [r, g, b, a] numbers 0..1, found " + describeJson(v));
+        if (!fitsFloat<float>(x)) return ctx.error("expected [r, g, b] or [r, g, b, a] numbers 0..1, found " + describeJson(v));
       m = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
       return;
     }

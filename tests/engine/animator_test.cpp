@@ -235,7 +235,7 @@ TEST_P(ControllerErrors, NameTheFileAndThePlace) {
 INSTANTIATE_TEST_SUITE_P(
     Animator, ControllerErrors,
     ::testing::Values(
-        ControllerErrorCase{"not_json", R"({"format": 1,)", "parse error"},
+        ControllerErrorCase{"not_json", R"({"format": 1,)", "line 1, column 14: syntax error"},
         ControllerErrorCase{"no_format", R"({"states": [{"name": "Idle"}]})", "the file: needs \"format\""},
         ControllerErrorCase{"no_states", R"({"format": 1})", "states: a controller needs at least one state"},
         ControllerErrorCase{"unknown_key", R"({"format": 1, "states": [{"name": "Idle", "fps": 4}]})",

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/EngineComponents.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/TemplateRef.h"
 #include "engine/startup/ContentChecker.h"
 #include "engine/startup/DataPaths.h"
 
@@ -30,6 +32,18 @@ void registerLamp() {
       .component<ContentTestLamp>("ContentTestLamp")
       .field("brightness", &ContentTestLamp::brightness)
       .field("switch", &ContentTestLamp::switchObject);
+}
+
+class ContentTestShelf : public Component {
+ public:
+  TemplateRef spare;
+};
+
+void registerLampPrefab() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Registry::global().component<ContentTestShelf>("ContentTestShelf").field("spare", &ContentTestShelf::spare);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -121,6 +135,82 @@ TEST_F(ContentCheckTest, MissingOrBrokenBuildListIsAnError) {
 
   r = checkContent((dir / "nothing").string());
   EXPECT_THAT(joined(r.errors), HasSubstr("nothing: no such content folder"));
+}
+
+// The controllers under anim/, and the files that scenes name: pictures, sounds, controllers.
+TEST_F(ContentCheckTest, ControllersAndTheFilesScenesNameAreChecked) {
+  static const bool engineTypes = [] {
+    registerEngineComponents(Registry::global());
+    return true;
+  }();
+  (void)engineTypes;
+  fs::create_directories(dir / "anim");
+  fs::create_directories(dir / "art");
+  write("art/cat.svg", "<svg/>");
+  write("anim/Cat.json", R"({"format": 1, "states": [{"name": "Idle", "frames": ["art/cat.svg", "art/gone.svg"]}]})");
+  write("anim/Empty.json", R"({"format": 1, "states": []})");
+  write("scenes/Yard.json", R"({"format": 1, "objects": [{"name": "Yard", "components": [
+      {"type": "Animator", "fields": {"controller": "anim/Nope.json"}},
+      {"type": "SpriteRenderer", "fields": {"sprite": "art/nope.svg"}},
+      {"type": "AudioSource", "fields": {"clip": "sounds/nope.ogg"}}]},
+      {"name": "Cat", "components": [{"type": "Animator", "fields": {"controller": "anim/Cat.json"}},
+                                      {"type": "SpriteRenderer", "fields": {"sprite": "art/cat.svg"}}]}]})");
+  ContentCheckReport r = checkContent(dir.string());
+  const std::string all = joined(r.errors);
+  const std::string d = dir.string();
+  const std::string expected[] = {
+      d + "/anim/Cat.json: states[0].frames[1]: no picture at " + d + "/art/gone.svg",
+      d + "/anim/Empty.json: states: a controller needs at least one state",
+      d + "/scenes/Yard.json: object \"Yard\", component \"Animator\", field \"controller\": no animator controller at " +
+          d + "/anim/Nope.json",
+      d + "/scenes/Yard.json: object \"Yard\", component \"SpriteRenderer\", field \"sprite\": no picture at " + d +
+          "/art/nope.svg",
+      d + "/scenes/Yard.json: object \"Yard\", component \"AudioSource\", field \"clip\": no sound at " + d +
+          "/sounds/nope.ogg",
+  };
+  for (const auto& e : expected) EXPECT_THAT(all, HasSubstr(e));
+  EXPECT_EQ(r.errors.size(), std::size(expected)) << all;
+  EXPECT_EQ(r.controllerFiles, 2);
+}
+
+// Formats are whole numbers compared as written, in every kind of file; template files have one.
+TEST_F(ContentCheckTest, FormatsAreCheckedInEveryFileAndNeverCutToAnInt) {
+  fs::create_directories(dir / "anim");
+  write("build.json", R"({"format": 4294967297, "scenes": [{"name": "Hall", "file": "scenes/Hall.json"}]})");
+  write("scenes/rooms/Attic.json", R"({"format": 4294967297, "objects": [{"name": "Attic"}]})");
+  write("templates/Vase.json", R"({"format": 2, "object": {"name": "Vase"}})");
+  write("templates/Jar.json", R"({"object": {"name": "Jar"}})");
+  write("anim/Cat.json", R"({"format": 4294967297, "states": [{"name": "Idle"}]})");
+  ContentCheckReport r = checkContent(dir.string());
+  const std::string all = joined(r.errors);
+  const std::string d = dir.string();
+  for (const std::string& e : {d + "/build.json: needs \"format\": 1", d + "/scenes/rooms/Attic.json: format 4294967297",
+                               d + "/templates/Vase.json: format 2 is not supported",
+                               d + "/templates/Jar.json: missing \"format\": 1", d + "/anim/Cat.json: format"})
+    EXPECT_THAT(all, HasSubstr(e));
+}
+
+// A template file that cannot be read says why, wherever it is named: by an object or by a field.
+TEST_F(ContentCheckTest, ABrokenTemplateFileReportsItsOwnError) {
+  registerLampPrefab();
+  write("templates/Lamp.json", "{\"format\": 1,\n \"object\": {\"name\": \"Lamp\",, }}");
+  write("scenes/Hall.json", R"({"format": 1, "objects": [{"name": "Hall", "components": [
+      {"type": "ContentTestShelf", "fields": {"spare": "Lamp"}}]}]})");
+  ContentCheckReport r = checkContent(dir.string());
+  const std::string all = joined(r.errors);
+  const std::string d = dir.string();
+  EXPECT_THAT(all, HasSubstr(d + "/scenes/Hall.json: object \"Hall\", component \"ContentTestShelf\", field \"spare\": "
+                             "template \"Lamp\" cannot be read: " + d + "/templates/Lamp.json: line 2, column"));
+  EXPECT_THAT(all, HasSubstr(d + "/templates/Lamp.json: line 2, column"));
+}
+
+TEST_F(ContentCheckTest, LongNamesAreShortenedInMessages) {
+  const std::string big(100000, 'x');
+  write("build.json", R"({"format": 1, "scenes": [{"name": ")" + big + R"(", "file": ")" + big + R"("}]})");
+  ContentCheckReport r = checkContent(dir.string());
+  ASSERT_FALSE(r.ok());
+  for (const auto& e : r.errors) EXPECT_LT(e.size(), 600u) << e.substr(0, 600);
+  EXPECT_THAT(joined(r.errors), HasSubstr("…"));
 }
 
 TEST(DataPaths, DefaultDataFolder) {

@@ -64,7 +64,7 @@ template <class C>
 void setField(C* c, const std::string& field, const Json& value) {
   struct NoReferences : FieldContext {
     SceneObject* resolveObject(const std::string&) override { return nullptr; }
-    std::shared_ptr<const Json> resolveTemplate(const std::string&) override { return nullptr; }
+    std::shared_ptr<const Json> resolveTemplate(const std::string&, std::string&) override { return nullptr; }
   } ctx;
   const FieldInfo* f = Registry::global().typeOf(*c)->findField(field);
   ASSERT_NE(f, nullptr) << field;

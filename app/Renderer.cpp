@@ -155,8 +155,17 @@ void Renderer::planText(const UiDrawItem& item) {
   const Text& text = *item.text;
   const int pixels = static_cast<int>(std::lround(text.fontSize * item.scale));
   const Rect& r = item.screenRect;
-  const Label label =
-      texts_.label(text.text, pixels, text.bold, static_cast<int>(std::lround(r.w)), lineAlignOf(text.alignment));
+  const int wrapWidth = static_cast<int>(std::lround(r.w));
+  const LineAlign align = lineAlignOf(text.alignment);
+  int size = pixels;
+  Label label = texts_.label(text.text, size, text.bold, wrapWidth, align);
+  // A text that wraps into more lines than its box holds (a long goal line, often in Russian)
+  // is drawn smaller, down to half its size, until its lines fit the box's height.
+  while (label.texture && label.h > r.h && size > pixels / 2 &&
+         label.h > texts_.label(text.text, size, text.bold, 0, align).h) {
+    size = std::max(pixels / 2, size * 9 / 10);
+    label = texts_.label(text.text, size, text.bold, wrapWidth, align);
+  }
   if (!label.texture) return;
   Copy copy;
   copy.texture = label.texture;

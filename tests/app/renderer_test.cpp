@@ -106,6 +106,30 @@ TEST_F(RendererTest, ItemsLandWhereTheGameLaysThemOut) {
   EXPECT_EQ(greenOutside, 0);
 }
 
+// A goal row's label (394 x 80 at 28 px, as in the menu scene) with a line long enough to wrap
+// into three lines: it is drawn smaller so that all its lines stay inside the box.
+TEST_F(RendererTest, ATextThatWrapsPastItsBoxIsDrawnSmallerInsideIt) {
+  const char* goal = R"([
+    {"name": "Camera", "components": [{"type": "Camera", "fields": {"backgroundColor": "#000000"}}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}, {"type": "RectTransform"}],
+     "children": [
+       {"name": "Label", "components": [
+          {"type": "RectTransform", "fields": {"anchoredPosition": [0, 0], "sizeDelta": [394, 80]}},
+          {"type": "Text", "fields": {"text": "Дождись, пока дед и пёс встретятся на кухне, и проберись мимо них",
+                                      "fontSize": 28, "bold": true, "alignment": "MiddleLeft", "color": "#00FF00"}}]}]}
+  ])";
+  test::SceneWorld scene(goal, size.w, size.h);
+  drawAndRead(scene);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < size.h; ++y)
+    for (int x = 0; x < size.w; ++x) {
+      const Pixel p = at(x, y);
+      if (p.g > 64 && p.r == 0 && p.b == 0) (x >= 443 && x < 837 && y >= 320 && y < 400 ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 1000);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(RendererTest, SvgPicturesAreRasterisedForTheirSize) {
   TextureCache cache(window->renderer(), QP_CONTENT_DIR);
   const std::string button = "ui/button.svg";  // 400 x 120 by its own measure

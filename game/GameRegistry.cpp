@@ -27,6 +27,7 @@
 #include "game/script/LevelEditor.h"
 #include "game/ui/ButtonControl.h"
 #include "game/ui/ComponentRequiredWindow.h"
+#include "game/ui/DetectionEye.h"
 #include "game/ui/DontStopVolume.h"
 #include "game/ui/FillUpWindowUI.h"
 #include "game/ui/LastLevel.h"
@@ -120,6 +121,7 @@ void registerComponents(Registry& registry) {
   registerLocalizationSystem(registry);
   registerLocalizationControl(registry);
   registerVolumeSliderControl(registry);
+  registerDetectionEyes(registry);  // and the catch story's label
 
   // What check-content asks of the game's scenes beyond loading.
   registerRoomReachCheck();

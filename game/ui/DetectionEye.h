@@ -63,7 +63,7 @@ class DetectionEyes : public Component {
   inline static Ref<DetectionEyes> instance;
 
   std::vector<Ref<DetectionEye>> eyes;
-  float height = 2.6f;  // world units above the resident's position
+  float height = 1.9f;  // world units above the resident's position: just over a head
 
   void onLateFrame() override;
 

@@ -38,14 +38,18 @@ EyeLook eyeLookOf(const EnemyNPC_AI& enemy, const PlayerMovement* cat, const Pla
 
 // ---------------------------------------------------------------- one eye
 
+// The looks are switched only when the mark changes; the fill is written every frame.
 void DetectionEye::Show(const EyeLook& look) {
+  const bool markChanged = look.mark != shown_.mark;
   shown_ = look;
   const bool on = look.mark != EyeMark::None;
   if (object()->activeSelf() != on) object()->setActive(on);
   if (!on) return;
-  if (watching) watching->setActive(look.mark == EyeMark::Watching);
-  if (resting) resting->setActive(look.mark == EyeMark::Resting);
-  if (angry) angry->setActive(look.mark == EyeMark::Angry);
+  if (markChanged) {
+    if (watching) watching->setActive(look.mark == EyeMark::Watching);
+    if (resting) resting->setActive(look.mark == EyeMark::Resting);
+    if (angry) angry->setActive(look.mark == EyeMark::Angry);
+  }
   if (fill) fill->fillAmount = look.fill;
 }
 

@@ -44,39 +44,39 @@ const SceneObject* objectOf(const Component* c) { return c ? c->object() : nullp
 
 GoalSense senseOf(World& world, LevelEditor::ActionControl& step) {
   if (!step.breakObjectsAwait.breakRequired.empty())
-    return {{"Break it: stand by it and hold the paw until it breaks",
-             "Разбейте: встаньте рядом и держите лапку, пока не разобьётся"},
+    return {{"stand by it and hold the paw until it breaks",
+             "встаньте рядом и держите лапку, пока не разобьётся"},
             objectOf(step.breakObjectsAwait.breakRequired.front().live())};
   if (!step.waitElementInInventory.inventoryName.empty()) {
     const SceneObject* item = nullptr;
     for (InventoryElement* e : world.findComponents<InventoryElement>())
       if (e->objName == step.waitElementInInventory.inventoryName) item = e->object();
-    return {{"Pick it up: stand by it and press the paw", "Подберите: встаньте рядом и нажмите лапку"}, item};
+    return {{"stand by it and press the paw to pick it up", "встаньте рядом и нажмите лапку, чтобы подобрать"}, item};
   }
   if (step.waitActionToComplete.action)
-    return {{"Use an item there: bring what it needs and press the paw",
-             "Используйте предмет: принесите нужное и нажмите лапку"},
+    return {{"bring the item it needs there and press the paw",
+             "принесите туда нужный предмет и нажмите лапку"},
             objectOf(step.waitActionToComplete.action.live())};
   if (step.playerFullStealthAwait.stealthAwait)
-    return {{"Hide: press the paw at a hiding place", "Спрячьтесь: нажмите лапку у укрытия"}, nullptr};
+    return {{"press the paw at a hiding place to hide", "нажмите лапку у укрытия, чтобы спрятаться"}, nullptr};
   if (step.playerEnterSpecificRoom.requiredRoom)
-    return {{"Get into that room without being seen", "Проберитесь в эту комнату незаметно"},
+    return {{"get into that room without being seen", "проберитесь в эту комнату незаметно"},
             objectOf(step.playerEnterSpecificRoom.requiredRoom.live())};
   if (!step.playerEnterRoomInArray.requiredRoom.empty())
-    return {{"Get into one of those rooms without being seen", "Проберитесь в одну из этих комнат незаметно"},
+    return {{"get into one of those rooms without being seen", "проберитесь в одну из этих комнат незаметно"},
             objectOf(step.playerEnterRoomInArray.requiredRoom.front().live())};
   if (step.aiAngerCount.ai)
-    return {{"Make the resident angry: break something on his way",
-             "Разозлите жильца: разбейте что-нибудь на его пути"},
+    return {{"break something on the resident's way to make him angry",
+             "разбейте что-нибудь на пути жильца, чтобы он разозлился"},
             objectOf(step.aiAngerCount.ai.live())};
   if (!step.repareBrokenObjectsAwait.repareRequired.empty())
-    return {{"Let the resident find the broken thing and mend it", "Пусть жилец найдёт сломанное и починит"},
+    return {{"let the resident find the broken thing and mend it", "пусть жилец найдёт сломанное и починит"},
             objectOf(step.repareBrokenObjectsAwait.repareRequired.front().live())};
   if (step.aiSpecificActionCheck.actionRequired)
-    return {{"Wait, hidden, until the resident does it", "Спрячьтесь и ждите, пока жилец это сделает"},
+    return {{"hide and wait until the resident does it", "спрячьтесь и ждите, пока жилец это сделает"},
             objectOf(step.aiSpecificActionCheck.actionRequired.live())};
-  return {{"Follow the goal's words; the countdown shows how long you have",
-           "Следуйте словам цели; таймер показывает, сколько осталось"},
+  return {{"do what it says before the countdown ends",
+           "сделайте это, пока не кончилось время"},
           nullptr};
 }
 
@@ -136,7 +136,7 @@ std::string HintLadder::StepText(int step, const std::string& language) const {
   World& w = *world();
   const GoalSense sense = senseOf(w, *goal.step);
   const bool ru = language == "ru";
-  if (step == 1) return goal.text + ": " + sense.meaning.in(language);
+  if (step == 1) return goal.text + " — " + sense.meaning.in(language);
   if (step == 2) {
     const Room* there = roomOf(sense.place);
     const PlayerMovement* cat = PlayerMovement::instance.live();

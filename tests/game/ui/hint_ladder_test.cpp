@@ -113,8 +113,8 @@ TEST_F(Hints, ATimeOverCountsAsAFailure) {
 
 TEST_F(Hints, TheStepsSayWhatTheGoalMeansAndWhereToGoInBothLanguages) {
   const std::string goal = goalText(0, 1);
-  EXPECT_EQ(ladder->StepText(1, "en"), goal + ": Break it: stand by it and hold the paw until it breaks");
-  EXPECT_EQ(ladder->StepText(1, "ru"), goal + ": Разбейте: встаньте рядом и держите лапку, пока не разобьётся");
+  EXPECT_EQ(ladder->StepText(1, "en"), goal + " — stand by it and hold the paw until it breaks");
+  EXPECT_EQ(ladder->StepText(1, "ru"), goal + " — встаньте рядом и держите лапку, пока не разобьётся");
   EXPECT_EQ(ladder->StepText(2, "en"), "It is here, in this room") << "the cat is in the hall already";
   moveCat(kitchen, 4);
   EXPECT_EQ(ladder->StepText(2, "en"), "Go to room Hall, to the right");

@@ -28,6 +28,7 @@
 #include "game/ui/ButtonControl.h"
 #include "game/ui/ComponentRequiredWindow.h"
 #include "game/ui/DetectionEye.h"
+#include "game/ui/GameSpeed.h"
 #include "game/ui/HintLadder.h"
 #include "game/ui/DontStopVolume.h"
 #include "game/ui/FillUpWindowUI.h"
@@ -124,6 +125,7 @@ void registerComponents(Registry& registry) {
   registerVolumeSliderControl(registry);
   registerDetectionEyes(registry);  // and the catch story's label
   registerHintLadder(registry);
+  registerGameSpeed(registry);
 
   // What check-content asks of the game's scenes beyond loading.
   registerRoomReachCheck();

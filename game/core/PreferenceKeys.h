@@ -18,6 +18,7 @@
 //   "HintFailures<n>"    int     failures (catches, times over) on level index n, counted by the
 //                                hint ladder; from 2 on the pause menu offers hints.
 //   "HintSteps<n>"       int 0-3 the hint steps asked for on level index n (HintLadder).
+//   "SlowerGame"         int 0/1 the slower-game option (GameSpeed): 1 plays at 0.75.
 //
 // An integer key that is absent reads as 0.
 namespace qp::game::prefkeys {
@@ -30,5 +31,6 @@ inline constexpr const char* kFirstEnter = "FirstEnter";
 inline constexpr const char* kPrivacyPolicy = "PrivacyPolicy";
 inline constexpr const char* kHintFailures = "HintFailures";  // + the level index
 inline constexpr const char* kHintSteps = "HintSteps";        // + the level index
+inline constexpr const char* kSlowerGame = "SlowerGame";
 
 }  // namespace qp::game::prefkeys

@@ -28,8 +28,11 @@
 #include "game/ui/ButtonControl.h"
 #include "game/services/Services.h"
 #include "game/ui/ComponentRequiredWindow.h"
+#include "game/ui/DetectionEye.h"
 #include "game/ui/DontStopVolume.h"
 #include "game/ui/FillUpWindowUI.h"
+#include "game/ui/GameSpeed.h"
+#include "game/ui/HintLadder.h"
 #include "game/ui/LastLevel.h"
 #include "game/ui/LevelSelector.h"
 #include "game/ui/LocalizationControl.h"
@@ -124,6 +127,9 @@ void registerComponents(Registry& registry) {
   registerLocalizationSystem(registry);
   registerLocalizationControl(registry);
   registerVolumeSliderControl(registry);
+  registerDetectionEyes(registry);  // and the catch story's label
+  registerHintLadder(registry);
+  registerGameSpeed(registry);
 
   // What check-content asks of the game's scenes beyond loading.
   registerRoomReachCheck();

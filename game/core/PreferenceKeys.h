@@ -15,6 +15,10 @@
 //                                script shows the guidance only while it is absent.
 //   "PrivacyPolicy"      int 1   written by the publisher agreement flow; the start-up loader
 //                                waits for it.
+//   "HintFailures<n>"    int     failures (catches, times over) on level index n, counted by the
+//                                hint ladder; from 2 on the pause menu offers hints.
+//   "HintSteps<n>"       int 0-3 the hint steps asked for on level index n (HintLadder).
+//   "SlowerGame"         int 0/1 the slower-game option (GameSpeed): 1 plays at 0.75.
 //
 // An integer key that is absent reads as 0.
 namespace qp::game::prefkeys {
@@ -25,5 +29,8 @@ inline constexpr const char* kIsGameInstalled = "is_game_installed";
 inline constexpr const char* kToggleSelected = "toggle_selected";
 inline constexpr const char* kFirstEnter = "FirstEnter";
 inline constexpr const char* kPrivacyPolicy = "PrivacyPolicy";
+inline constexpr const char* kHintFailures = "HintFailures";  // + the level index
+inline constexpr const char* kHintSteps = "HintSteps";        // + the level index
+inline constexpr const char* kSlowerGame = "SlowerGame";
 
 }  // namespace qp::game::prefkeys

@@ -1,0 +1,55 @@
+#include "game/ui/CatchStory.h"
+
+#include <cstdio>
+
+#include "engine/scene/Registry.h"
+#include "game/ui/DetectionEye.h"
+#include "game/ui/LocalizationSystem.h"
+
+namespace qp::game {
+
+namespace {
+
+// "RoomB" is told as "B"; a room named otherwise keeps its whole name.
+std::string roomLabel(const std::string& name) {
+  constexpr std::string_view prefix = "Room";
+  if (name.size() > prefix.size() && name.starts_with(prefix)) return name.substr(prefix.size());
+  return name.empty() ? "?" : name;
+}
+
+// Seconds with one decimal, with the language's decimal mark.
+std::string seconds(double s, bool russian) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", s);
+  std::string out = buf;
+  if (russian)
+    for (char& c : out)
+      if (c == '.') c = ',';
+  return out;
+}
+
+}  // namespace
+
+std::string tellCatch(const CatchStory& story, const std::string& language) {
+  if (!story.happened) return {};
+  const std::string room = roomLabel(story.room);
+  if (language == "ru") {
+    const std::string who = story.byDog ? "Собака поймала" : "Старик поймал";
+    return who + " кота в комнате " + room + ": кот был на виду " + seconds(story.secondsInView, true) + " с";
+  }
+  const std::string who = story.byDog ? "The dog" : "The old man";
+  return who + " caught the cat in room " + room + " after " + seconds(story.secondsInView, false) + " s in view";
+}
+
+void CatchStoryText::Refresh() {
+  if (!text) return;
+  const DetectionEyes* eyes = DetectionEyes::instance.live();
+  const LocalizationSystem* lang = LocalizationSystem::instance.live();
+  text->text = eyes ? tellCatch(eyes->lastCatch(), lang ? lang->language : "en") : std::string();
+}
+
+void registerCatchStoryText(Registry& registry) {
+  registry.component<CatchStoryText>("CatchStoryText").field("text", &CatchStoryText::text).method("Refresh", &CatchStoryText::Refresh);
+}
+
+}  // namespace qp::game

@@ -1,0 +1,40 @@
+#pragma once
+// Why the cat was caught: who caught it, in which room, and how long the cat had been in that
+// resident's view. Written by the detection eyes at the catch, told on the lose screens.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+
+namespace qp {
+class Registry;
+}
+
+namespace qp::game {
+
+struct CatchStory {
+  bool happened = false;
+  bool byDog = false;     // the dog, otherwise the old man
+  std::string room;       // the room object's name ("RoomB")
+  double secondsInView = 0;
+};
+
+// The story as one sentence in `language` ("ru"; anything else is English).
+std::string tellCatch(const CatchStory& story, const std::string& language);
+
+// A label on a lose screen: whenever it is shown it tells the last catch in the interface
+// language; with no catch told yet it stays empty.
+class CatchStoryText : public Component {
+ public:
+  Ref<Text> text;
+
+  void Refresh();
+
+ protected:
+  void onEnable() override { Refresh(); }
+};
+
+void registerCatchStoryText(Registry& registry);
+
+}  // namespace qp::game

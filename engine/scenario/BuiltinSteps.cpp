@@ -1,7 +1,9 @@
 // The steps every scenario can use: loading scenes, feeding input, waiting, probing and
 // checking. Each kind is a small class with its parser; addBuiltinSteps lists them all.
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -406,18 +408,23 @@ std::unique_ptr<ScenarioStep> parseExpect(StepReader& r) {
 }
 
 // Runs frames until the condition holds, checking before each frame, for at most `timeout`
-// seconds of game time.
+// seconds of game time, or with `realTimeout` for at most that many seconds of real time. The
+// second is for answers that come from threads of their own (the publisher's stand-ins): frames
+// run far faster than real time headless, so a game-time wait could end before the answer's
+// thread has had its turn. Between its frames it gives the other threads a millisecond.
 class UntilStep : public ScenarioStep {
  public:
-  UntilStep(Condition c, double timeout) : c_(std::move(c)), timeout_(timeout) {}
+  UntilStep(Condition c, double timeout, bool realTime) : c_(std::move(c)), timeout_(timeout), realTime_(realTime) {}
   bool run(ScenarioRun& run, std::string& error) override {
     // A timeout that the run's frames cannot reach at this time scale is a wait without end.
-    if (run.gameTimePerFrame() > 0 && timeout_ / run.gameTimePerFrame() > static_cast<double>(run.framesLeft())) {
+    if (!realTime_ && run.gameTimePerFrame() > 0 &&
+        timeout_ / run.gameTimePerFrame() > static_cast<double>(run.framesLeft())) {
       error = "the timeout of " + seconds(timeout_) + " of game time at time scale " +
               describeValue(Json(run.world().time().timeScale)) + " " + run.passesFrameLimit();
       return false;
     }
     const double start = run.world().time().time;
+    const auto realStart = std::chrono::steady_clock::now();
     std::uint64_t frames = 0;
     for (;;) {
       Json value;
@@ -428,15 +435,25 @@ class UntilStep : public ScenarioStep {
         case Verdict::CannotCompare: error = c_.probe.text + ": " + why; return false;
         case Verdict::Fails: break;
       }
-      const double waited = run.world().time().time - start;
-      if (waited + kTimeEpsilon >= timeout_) {
-        error = "timed out after " + seconds(waited) + " of game time (" + std::to_string(frames) +
-                " frames): " + conditionMiss(c_, value);
-        return false;
-      }
-      if (gameTimeStandsStill(run, "the timeout of " + seconds(timeout_), error)) {
-        error += ": " + conditionMiss(c_, value);
-        return false;
+      if (realTime_) {
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+        if (waited >= timeout_) {
+          error = "timed out after " + seconds(waited) + " of real time (" + std::to_string(frames) +
+                  " frames): " + conditionMiss(c_, value);
+          return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else {
+        const double waited = run.world().time().time - start;
+        if (waited + kTimeEpsilon >= timeout_) {
+          error = "timed out after " + seconds(waited) + " of game time (" + std::to_string(frames) +
+                  " frames): " + conditionMiss(c_, value);
+          return false;
+        }
+        if (gameTimeStandsStill(run, "the timeout of " + seconds(timeout_), error)) {
+          error += ": " + conditionMiss(c_, value);
+          return false;
+        }
       }
       run.frame();
       ++frames;
@@ -446,18 +463,30 @@ class UntilStep : public ScenarioStep {
  private:
   Condition c_;
   double timeout_;
+  bool realTime_;
 };
+
+// Real-time waits end long before a run would notice: a minute is more than any answer takes.
+constexpr double kMaxRealWaitSeconds = 60;
 
 std::unique_ptr<ScenarioStep> parseUntil(StepReader& r) {
   Condition c;
-  readCondition(r, c, {"timeout"});
+  readCondition(r, c, {"timeout", "realTimeout"});
+  const bool realTime = r.has("realTimeout");
+  if (realTime && r.has("timeout")) r.error("takes \"timeout\" (game time) or \"realTimeout\" (real time), not both");
   double timeout = 0;
-  if (r.readNumber("timeout", "the seconds of game time to wait at most", timeout) &&
-      (!(timeout > 0) || !(timeout <= kMaxScenarioWaitSeconds)))
+  if (realTime) {
+    if (r.readNumber("realTimeout", "the seconds of real time to wait at most", timeout) &&
+        (!(timeout > 0) || !(timeout <= kMaxRealWaitSeconds)))
+      r.error("\"realTimeout\" must be seconds of real time above 0 and at most " +
+              describeValue(Json(kMaxRealWaitSeconds)) + ", found " + describeValue(Json(timeout)));
+  } else if (r.readNumber("timeout", "the seconds of game time to wait at most", timeout) &&
+             (!(timeout > 0) || !(timeout <= kMaxScenarioWaitSeconds))) {
     r.error("\"timeout\" must be seconds of game time above 0 and at most " + describeValue(Json(kMaxScenarioWaitSeconds)) +
             ", found " + describeValue(Json(timeout)));
+  }
   if (r.failed()) return nullptr;
-  return std::make_unique<UntilStep>(std::move(c), timeout);
+  return std::make_unique<UntilStep>(std::move(c), timeout, realTime);
 }
 
 class PrintStep : public ScenarioStep {

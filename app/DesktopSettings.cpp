@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AtomicFile.h"
+#include "engine/scene/JsonText.h"
 
 namespace qp::app {
 
@@ -11,20 +12,6 @@ namespace {
 
 using json = nlohmann::json;
 constexpr int kFormat = 1;
-
-// Line and column of a byte offset, for messages about a file a person may have edited.
-std::string where(const std::string& text, std::size_t offset) {
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 // Reads the fields of one object, each once, and says which were not expected.
 class Fields {
@@ -158,7 +145,7 @@ std::optional<DesktopSettings> parseSettings(const std::string& text, std::strin
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
     if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-    error = where(text, e.byte > 0 ? e.byte - 1 : 0) + ": not JSON: " + what;
+    error = lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not JSON: " + what;
     return std::nullopt;
   }
   if (!doc.is_object()) {

@@ -61,6 +61,19 @@ bool readTextFile(const std::string& path, std::string& out, std::string& error)
   return ok;
 }
 
+std::string lineAndColumn(const std::string& text, std::size_t byte) {
+  int line = 1, column = 1;
+  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 namespace {
 
 // A character iterator that tells where the parser has read to, so that errors found in the
@@ -90,18 +103,6 @@ struct TrackedChars {
   bool operator!=(const TrackedChars& o) const { return p != o.p; }
 };
 
-std::string lineAndColumn(const std::string& text, std::size_t byte) {
-  int line = 1, column = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 // Builds the document through the library's own builder, keeping the place in the document
 // (for messages) and the nesting depth (to stop before it grows without end).

@@ -27,6 +27,9 @@ bool readTextFile(const std::string& path, std::string& out, std::string& error)
 // the line, the column and the place in the document ("objects[0].components[1].fields.speed").
 bool parseJsonWithComments(const std::string& text, Json& out, std::string& error);
 
+// "line L, column C" of a byte offset into `text`, for messages about a file a person may edit.
+std::string lineAndColumn(const std::string& text, std::size_t byte);
+
 // `text` cut to `limit` characters with "…" when longer: for echoing file contents in messages.
 std::string shortened(std::string_view text, std::size_t limit = kMessageValueChars);
 // The same in double quotes: "name".

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_random.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -14,17 +15,6 @@
 #include "game/world/Room.h"
 
 namespace qp::bench {
-
-// Repeatable numbers in [0, 1) for placing things.
-struct Xorshift {
-  std::uint32_t s;
-  float unit() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return float(s >> 8) / 16777216.0f;
-  }
-};
 
 struct BenchHouse {
   game::Room* floor = nullptr;      // the whole length of the house

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_random.h"
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -28,15 +29,7 @@ using namespace qp;
 constexpr int kRooms = 16;
 constexpr int kPlayerLayer = 0, kElementLayer = 1, kResidentLayer = 2;
 
-struct Xorshift {
-  std::uint32_t s;
-  float unit() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return float(s >> 8) / 16777216.0f;
-  }
-};
+using bench::Xorshift;
 
 class StayCounter : public Component {
  public:

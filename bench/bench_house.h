@@ -36,6 +36,18 @@ inline BenchHouse buildHouse(World& world, int rooms, float width) {
   return h;
 }
 
+// A trigger box (an element a room holds: a vase, a door handle) at a repeatable spot of one of
+// the house's rooms, the i-th element going into room i modulo the number of rooms.
+inline BoxCollider* addTriggerElement(World& world, const BenchHouse& h, int i, const char* name, Xorshift& rng,
+                                      int layer) {
+  SceneObject* e = world.createObject(name, h.rooms[std::size_t(i) % h.rooms.size()]);
+  e->setLocalPosition({1 + 8 * rng.unit(), 0.5f + 3 * rng.unit(), 0});
+  auto* box = e->addComponent<BoxCollider>();
+  box->setTrigger(true);
+  box->setLayer(layer);
+  return box;
+}
+
 // The cat at the left end of the floor, tagged as the game tags it; `speed` in units a second at
 // full steering.
 inline game::PlayerMovement* addCat(World& world, game::Room* floor, Vec3 boxSize, int layer, float speed) {

@@ -35,14 +35,8 @@ struct House {
     physics.setLayerCollision(kElementLayer, kElementLayer, false);
     bench::Xorshift rng{0x85EBCA6Bu};
     bench::BenchHouse house = bench::buildHouse(world, kRooms, kRoomWidth);
-    for (int i = 0; i < n; ++i) {
-      SceneObject* e = world.createObject("Vase", house.rooms[std::size_t(i % kRooms)]);
-      e->setLocalPosition({1 + 8 * rng.unit(), 0.5f + 3 * rng.unit(), 0});
-      auto* box = e->addComponent<BoxCollider>();
-      box->setTrigger(true);
-      box->setLayer(kElementLayer);
-      e->addComponent<Destruction>()->delay = 2;
-    }
+    for (int i = 0; i < n; ++i)
+      bench::addTriggerElement(world, house, i, "Vase", rng, kElementLayer)->object()->addComponent<Destruction>()->delay = 2;
     cat = bench::addCat(world, house.floor, {0.5f, 0.5f, 1}, kCatLayer, 3);
     world.frame(world.time().fixedDeltaTime);  // every box is new: the first step tests them all
   }

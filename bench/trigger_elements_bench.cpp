@@ -59,13 +59,9 @@ struct House {
     bench::Xorshift rng{0x9E3779B9u};
     bench::BenchHouse house = bench::buildHouse(world, kRooms, kRoomWidth);
     for (int i = 0; i < n; ++i) {
-      SceneObject* e = world.createObject("Element", house.rooms[std::size_t(i % kRooms)]);
-      e->setLocalPosition({1 + 8 * rng.unit(), 0.5f + 3 * rng.unit(), 0});
-      auto* box = e->addComponent<BoxCollider>();
-      box->setTrigger(true);
-      box->setLayer(kElementLayer);
+      BoxCollider* box = bench::addTriggerElement(world, house, i, "Element", rng, kElementLayer);
       box->setSize({0.8f, 0.8f, 1});
-      e->addComponent<InteractionElement>();
+      box->object()->addComponent<InteractionElement>();
     }
     for (int r = 0; r < kResidents; ++r) {
       SceneObject* o = world.createObject("Resident");

@@ -1,8 +1,9 @@
 #pragma once
-// Small files of the front end (the desktop settings) written as the preference store writes its
-// own: the whole text into <file>.tmp, fsynced, renamed over <file>, the folder fsynced, so the
-// file is always the old text or the new one, never a torn mix. A damaged file is moved aside
-// to <file>.damaged-<time>, never overwritten, so nothing the player had is lost.
+// Small files of the front end (the desktop settings) written with the preference store's own
+// file steps (engine/prefs/StoreFiles): the whole text into <file>.tmp, fsynced, renamed over
+// <file>, the folder fsynced, so the file is always the old text or the new one, never a torn
+// mix. A damaged file is moved aside to <file>.damaged-<time>, never overwritten, so nothing the
+// player had is lost.
 #include <string>
 
 namespace qp::app {

@@ -4,9 +4,10 @@
 # runs the cases round after round, each case Godot first and ours right after, on this machine
 # in this sitting, and prints per case the median microseconds per physics step of each side,
 # their spread (lowest and highest run) and the ratio, and whether every run's event totals are
-# the peer's reference totals. Ours runs twice a case: with the stays counted from the pairs,
-# and heard through the doors' and breakables' stay callbacks, as the game's are; both are set
-# beside the same Godot runs (Godot reads its overlaps the same way in both).
+# the peer's reference totals, with the machine's load averages at the start and the end (it is
+# shared, and the figures move with its load). Ours runs twice a case: with the stays counted
+# from the pairs, and heard through the doors' and breakables' stay callbacks, as the game's
+# are; both are set beside the same Godot runs (Godot reads its overlaps the same way in both).
 #
 # Without Godot it says so and prints ours alone: a ratio only holds against figures taken on
 # the same machine in the same sitting.
@@ -35,7 +36,7 @@ while (($#)); do
     --no-godot) use_godot=0 ;;
     --cases) cases="$2"; shift ;;
     --baseline) baseline="$2"; shift ;;
-    -h | --help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,26p' "$0"; exit 0 ;;
     [0-9]*) rounds="$1" ;;
     *) echo "peer-house.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
@@ -133,6 +134,15 @@ def ours(binary, name):
     totals = tuple(int(round(b[k])) for k in KEYS)
     return b["us_per_step"], totals == CASES[case][2], " ".join(f"{k}={v}" for k, v in zip(KEYS, totals))
 
+def load():
+    # The load averages over 1, 5 and 15 minutes: how busy the shared machine was.
+    try:
+        with open("/proc/loadavg") as f:
+            return " / ".join(f.read().split()[:3])
+    except OSError:
+        return "unknown"
+
+load_at_start = load()
 sides = ["godot"] * use_godot + ["counted", "heard"] + ["baseline"] * bool(base_bin)
 runs = {(c, s): [] for c in chosen for s in sides}
 differ = []
@@ -173,6 +183,7 @@ pins = f", pinned to CPUs {pin[2]}" if pin else ""
 order = "each case Godot, then ours" if use_godot else "Godot not run: ours alone, no ratio"
 print(f"peer house, R=16, M=8, F=3000; {rounds} rounds, {order}{pins}")
 print("us per physics step: median (lowest-highest run)" + ("; ratio = Godot's median / ours" if use_godot else ""))
+print(f"load average (1 / 5 / 15 min) on {os.cpu_count()} processors: {load_at_start} at the start, {load()} at the end")
 head = ["case"] + (["Godot"] if use_godot else []) + ["ours, counted"] + (["ratio"] if use_godot else []) + \
        ["ours, heard"] + (["ratio"] if use_godot else []) + ["heard/counted"] + (["before (baseline)"] if base_bin else [])
 print("| " + " | ".join(head) + " |")

@@ -4,9 +4,10 @@
 # runs the cases round after round, each case Godot first and ours right after, on this machine
 # in this sitting, and prints per case the median microseconds per physics step of each side,
 # their spread (lowest and highest run) and the ratio, and whether every run's event totals are
-# the peer's reference totals. Ours runs twice a case: with the stays counted from the pairs,
-# and heard through the doors' and breakables' stay callbacks, as the game's are; both are set
-# beside the same Godot runs (Godot reads its overlaps the same way in both).
+# the peer's reference totals, with the machine's load averages at the start and the end (it is
+# shared, and the figures move with its load). Ours runs twice a case: with the stays counted
+# from the pairs, and heard through the doors' and breakables' stay callbacks, as the game's
+# are; both are set beside the same Godot runs (Godot reads its overlaps the same way in both).
 #
 # Without Godot it says so and prints ours alone: a ratio only holds against figures taken on
 # the same machine in the same sitting.
@@ -17,7 +18,7 @@
 #     --no-godot         ours alone
 #     --cases "LIST"     of empty N0 N10 N100 N1000 N5000 (default all)
 #     --baseline FILE    also run another build of peer_house_bench (an older one) in each round,
-#                        its counted cases only (before/after figures of a change)
+#                        counted and heard (before/after figures of a change)
 #   QP_BENCH_BUILD=/path/to/build   default build-bench in the source tree
 #   QP_BENCH_CPUS=13,14             run every process pinned to these CPUs (taskset)
 #   GODOT_BIG_ROUNDS=1              rounds of Godot at N=5000 (400 s a run or more), default all
@@ -35,7 +36,7 @@ while (($#)); do
     --no-godot) use_godot=0 ;;
     --cases) cases="$2"; shift ;;
     --baseline) baseline="$2"; shift ;;
-    -h | --help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,26p' "$0"; exit 0 ;;
     [0-9]*) rounds="$1" ;;
     *) echo "peer-house.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
@@ -133,7 +134,16 @@ def ours(binary, name):
     totals = tuple(int(round(b[k])) for k in KEYS)
     return b["us_per_step"], totals == CASES[case][2], " ".join(f"{k}={v}" for k, v in zip(KEYS, totals))
 
-sides = ["godot"] * use_godot + ["counted", "heard"] + ["baseline"] * bool(base_bin)
+def load():
+    # The load averages over 1, 5 and 15 minutes: how busy the shared machine was.
+    try:
+        with open("/proc/loadavg") as f:
+            return " / ".join(f.read().split()[:3])
+    except OSError:
+        return "unknown"
+
+load_at_start = load()
+sides = ["godot"] * use_godot + ["counted", "heard"] + ["baseline", "baseline heard"] * bool(base_bin)
 runs = {(c, s): [] for c in chosen for s in sides}
 differ = []
 for r in range(rounds):
@@ -145,6 +155,7 @@ for r in range(rounds):
         todo.append(("heard", lambda c=c: ours(ours_bin, c + "_heard")))
         if base_bin:
             todo.append(("baseline", lambda c=c: ours(base_bin, c)))
+            todo.append(("baseline heard", lambda c=c: ours(base_bin, c + "_heard")))
         for side, run in todo:
             got = run()
             if got is None:
@@ -153,7 +164,7 @@ for r in range(rounds):
             runs[(c, side)].append(us)
             if not ok:
                 differ.append(f"{c} {side}: {totals}")
-            print(f"  round {r + 1}/{rounds} {c:<6} {side:<8} {us:12.2f} us/step{'' if ok else '  TOTALS DIFFER'}",
+            print(f"  round {r + 1}/{rounds} {c:<6} {side:<14} {us:12.2f} us/step{'' if ok else '  TOTALS DIFFER'}",
                   file=sys.stderr, flush=True)
 shutil.rmtree(work, ignore_errors=True)
 
@@ -173,8 +184,9 @@ pins = f", pinned to CPUs {pin[2]}" if pin else ""
 order = "each case Godot, then ours" if use_godot else "Godot not run: ours alone, no ratio"
 print(f"peer house, R=16, M=8, F=3000; {rounds} rounds, {order}{pins}")
 print("us per physics step: median (lowest-highest run)" + ("; ratio = Godot's median / ours" if use_godot else ""))
+print(f"load average (1 / 5 / 15 min) on {os.cpu_count()} processors: {load_at_start} at the start, {load()} at the end")
 head = ["case"] + (["Godot"] if use_godot else []) + ["ours, counted"] + (["ratio"] if use_godot else []) + \
-       ["ours, heard"] + (["ratio"] if use_godot else []) + ["heard/counted"] + (["before (baseline)"] if base_bin else [])
+       ["ours, heard"] + (["ratio"] if use_godot else []) + ["heard/counted"] + (["before, counted", "before, heard"] if base_bin else [])
 print("| " + " | ".join(head) + " |")
 print("|" + "|".join(["---"] + ["---:"] * (len(head) - 1)) + "|")
 for c in chosen:
@@ -190,7 +202,7 @@ for c in chosen:
         row.append(ratio(g, h))
     row.append(f"{statistics.median(h) / statistics.median(n):.2f}" if n and h else "-")
     if base_bin:
-        row.append(cell(runs[(c, "baseline")]))
+        row += [cell(runs[(c, "baseline")]), cell(runs[(c, "baseline heard")])]
     print("| " + " | ".join(row) + " |")
 print("event totals: " + ("every run matches the peer's reference" if not differ else "DIFFER in " + "; ".join(differ)))
 sys.exit(1 if differ else 0)

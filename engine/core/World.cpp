@@ -15,10 +15,19 @@ std::vector<World*>& liveWorlds() {
 constexpr double kTimeEpsilon = 1e-9;
 World::ComponentReleaseHook g_releaseHook = nullptr;
 
-// Copies, so that a system may add or remove systems while it runs.
+// Over a copy, so that a system may add or remove systems while it runs. A world has a system
+// or two: the copy is kept on the stack, as this runs in every physics step and every frame.
 template <class S, class F>
 void eachSystem(const std::vector<S*>& systems, F&& f) {
-  for (S* s : std::vector<S*>(systems)) f(*s);
+  constexpr std::size_t kOnStack = 4;
+  if (systems.size() > kOnStack) {
+    for (S* s : std::vector<S*>(systems)) f(*s);
+    return;
+  }
+  S* copy[kOnStack];
+  const std::size_t n = systems.size();
+  std::copy(systems.begin(), systems.end(), copy);
+  for (std::size_t i = 0; i < n; ++i) f(*copy[i]);
 }
 }  // namespace
 

@@ -108,6 +108,7 @@ std::uint32_t Physics::proxyFor(Collider& c) {
   p.collider = Ref<Collider>(&c);
   p.object = Ref<SceneObject>(object);
   p.seq = c.sequence();
+  heard_[id].collider = &c;
   ProxyBox& b = records_[id].box;
   b.collider = &c;
   b.plainBox = dynamic_cast<BoxCollider*>(&c) != nullptr;
@@ -328,7 +329,7 @@ const Physics::Hearers& Physics::hearers(std::uint32_t id) {
   Hearers& h = heard_[id];
   if (h.version != version) {
     h.version = version;
-    h.count = TriggerDispatch::stayHearers(*proxies_[id].collider->object(), h.first);
+    h.count = TriggerDispatch::stayHearers(*h.collider->object(), h.first);
   }
   return h;
 }
@@ -361,14 +362,14 @@ void Physics::physicsStep(World&) {
   // records), as the first side's callback may change who hears on the second.
   using Kind = TriggerDispatch::Kind;
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    const Pair pr = pairs_[order_[i].pair];
-    const Hearers ha = hearers(pr.a);
-    if (ha.count == 0 && !staysHeard(pr.b)) continue;
-    Collider* a = proxies_[pr.a].collider.get();
-    Collider* b = proxies_[pr.b].collider.get();
+    const std::uint32_t pa = order_[i].a, pb = order_[i].b;
+    const Hearers ha = hearers(pa);
+    if (ha.count == 0 && !staysHeard(pb)) continue;
+    Collider* a = ha.collider;
+    Collider* b = heard_[pb].collider;
     if (ha.count == 1) TriggerDispatch::sendStay(*ha.first, *b);
     else if (ha.count > 1) TriggerDispatch::sendTo(Kind::Stay, *a, *b, scratchComponents_);
-    const Hearers hb = hearers(pr.b);
+    const Hearers hb = hearers(pb);
     if (hb.count == 1) TriggerDispatch::sendStay(*hb.first, *a);
     else if (hb.count > 1) TriggerDispatch::sendTo(Kind::Stay, *b, *a, scratchComponents_);
   }

@@ -215,11 +215,14 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   std::vector<Vec3> testedAt_;        // by proxy: the centre at its last full test
   // By proxy: which components of its object hear stays, as of the world's components version
   // the answer holds for (see hearers). Nearly always none or one: that one is called straight
-  // from here, without reading the object and its list of components again.
+  // from here, without reading the object and its list of components again. The collider rides
+  // along (the proxy's own, while the proxy lives), so that the stays read this record and no
+  // other of either side.
   static constexpr std::uint64_t kHeardUnknown = ~std::uint64_t{0};
   struct Hearers {
     std::uint64_t version = kHeardUnknown;
     Component* first = nullptr;
+    Collider* collider = nullptr;
     std::uint32_t count = 0;
   };
   std::vector<Hearers> heard_;
@@ -254,13 +257,18 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   std::vector<Pair> pairs_;
   std::vector<std::uint32_t> freePairs_;
   // The live pairs, in their colliders' creation order whenever orderSorted_ (see settlePairs);
-  // each entry carries that order, so that sorting reads only the list.
+  // each entry carries that order, so that sorting reads only the list, and the pair's two
+  // proxies, so that the stays walk it without reading the pairs' records.
   struct Ordered {
     std::uint64_t seqA, seqB;
     std::uint32_t pair;
+    std::uint32_t a, b;
     bool operator<(const Ordered& o) const { return (seqA < o.seqA) | ((seqA == o.seqA) & (seqB < o.seqB)); }
   };
-  Ordered ordered(std::uint32_t pair) const { return {pairs_[pair].seqA, pairs_[pair].seqB, pair}; }
+  Ordered ordered(std::uint32_t pair) const {
+    const Pair& p = pairs_[pair];
+    return {p.seqA, p.seqB, pair, p.a, p.b};
+  }
   std::vector<Ordered> order_;
   bool orderSorted_ = true;  // in creation order now
   bool keptSorted_ = true;   // kept so, changes placed by binary search; else `at` is kept

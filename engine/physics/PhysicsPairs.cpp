@@ -82,7 +82,7 @@ std::size_t boundIn(const T* first, std::size_t n, const T& x, bool upper) {
   while (n > 1) {
     const std::size_t half = n / 2;
     const bool before = upper ? !(x < base[half - 1]) : base[half - 1] < x;
-    base = before ? base + half : base;
+    base += half * std::size_t(before);  // arithmetic, where a choice was compiled as a branch
     n -= half;
   }
   const bool before = upper ? !(x < *base) : *base < x;

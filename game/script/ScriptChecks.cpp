@@ -65,8 +65,13 @@ void checkScript(const std::string& file, const LevelEditor& script, std::vector
   for (std::size_t i = 0; i < script.levelData.level.size(); ++i) {
     if (!script.levelData.level[i].room.isSet())
       error("levelData.level[" + std::to_string(i) + "].room", "names nothing (null), so the entry is skipped");
-    ownRoom(script.levelData.level[i].room.get(), "levelData.level[" + std::to_string(i) + "].room",
-            "the level cannot close it");
+    // Closed by object name: any room of that name under the script will do.
+    const Room* named = script.levelData.level[i].room.get();
+    const bool found = named && std::any_of(rooms.begin(), rooms.end(), [&](const Room* r) {
+      return r->object()->name() == named->object()->name();
+    });
+    if (!found)
+      ownRoom(named, "levelData.level[" + std::to_string(i) + "].room", "the level cannot close it");
   }
 
   const auto& steps = script.gameplay.miniActions;

@@ -97,7 +97,8 @@ TEST_F(DesignerChecks, DoorsComeInPairsAndDoorsAndActionPointsStandInRooms) {
   }
 }
 
-// A script over rooms RoomA and RoomB (with a mark), the Attic outside it, and the old man.
+// A script over rooms RoomA and RoomB (with a mark) and whatever MORE adds, the Attic outside
+// it, and the old man.
 const std::string kScript = R"({"format": 1, "objects": [
   {"name": "Script",
    "components": [{"type": "LevelEditor", "fields": {
@@ -108,7 +109,7 @@ const std::string kScript = R"({"format": 1, "objects": [
        {"actionName": "win", "enableSomeRooms": {"roomsToEnable": ["Script/RoomB"]}}]}}}],
    "children": [
      {"name": "RoomA", "components": [{"type": "Room"}]},
-     {"name": "RoomB", "components": [{"type": "Room"}], "children": [{"name": "Mark"}]}]},
+     {"name": "RoomB", "components": [{"type": "Room"}], "children": [{"name": "Mark"}]} MORE]},
   {"name": "Attic", "components": [{"type": "Room"}]},
   {"name": "OldMan", "components": [{"type": "EnemyNPC_AI"}]}]})";
 
@@ -129,6 +130,9 @@ TEST_F(DesignerChecks, ScriptStepsNameWhatIsThereAndOnlyTheScriptsOwnRooms) {
       {"a room to close outside the script's object",
        {{"LEVEL", R"({"room": "Attic"})"}},
        {at + R"(levelData.level[0].room": the room "Attic" is not under the script's object "Script", so the level cannot close it)"}},
+      {"a room to close named by one outside that shares its name with one under the script",
+       {{"LEVEL", R"({"room": "Attic"})"}, {"MORE", R"(, {"name": "Attic", "components": [{"type": "Room"}]})"}},
+       {}},
       {"a teleport without its point",
        {{"STEP", R"({"teleportPlayerToAnotherRoom": {"room": "Script/RoomB"}},)"}},
        {at + R"(gameplay.miniActions[1].teleportPlayerToAnotherRoom": "room" is given but "point" is not)"}},
@@ -145,7 +149,7 @@ TEST_F(DesignerChecks, ScriptStepsNameWhatIsThereAndOnlyTheScriptsOwnRooms) {
   for (const Expected& c : cases) {
     std::string text = kScript;
     for (const auto& [token, by] : c.changes) text = with(text, token, by);
-    text = with(with(text, "LEVEL", R"({"room": "Script/RoomB"})"), "STEP", "");
+    text = with(with(with(text, "LEVEL", R"({"room": "Script/RoomB"})"), "STEP", ""), "MORE", "");
     expectErrors(c, scriptErrors("level.json", build(text, "level.json").roots));
   }
 }

@@ -3,6 +3,11 @@
 // The file is generated once: 200 rooms of 5 objects each, 1,000 objects in all, every object
 // with one or two components holding floats, a vec3, a string and references to other objects,
 // and in each room a door made from a template with an override.
+//
+// BM_LevelLoad/LevelN: the game's own levels, each loaded from its file on top of the menu scene
+// as the level road loads it (additive, the game's components and the shared templates), then
+// unloaded; one benchmark for every level of the content folder's build list, so new levels
+// join by being listed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,9 +20,18 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scene/Json.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
+#include "game/GameRegistry.h"
+#include "game/core/CoreController.h"
+
+#ifndef QP_BENCH_CONTENT_DIR
+#error "QP_BENCH_CONTENT_DIR must name the game's content folder"
+#endif
 
 namespace {
 
@@ -205,6 +219,62 @@ void BM_SceneLoadUnload(benchmark::State& state) {
   g_callbacks = 0;
   state.counters["objects"] = static_cast<double>(objects);
 }
+
+void BM_LevelLoad(benchmark::State& state, int buildIndex) {
+  qp::game::registerComponents(qp::Registry::global());
+  qp::MemoryPreferenceStore prefs;
+  qp::setPreferences(&prefs);
+  {
+    qp::World world;
+    qp::SceneManager& scenes = qp::SceneManager::of(world);
+    scenes.setContentRoot(QP_BENCH_CONTENT_DIR);
+    std::string error;
+    if (!scenes.loadBuildList(&error) || !scenes.loadScene(0, qp::LoadMode::Single, &error)) {
+      state.SkipWithError(error.c_str());
+      qp::setPreferences(nullptr);
+      return;
+    }
+    world.frame(world.time().fixedDeltaTime);
+    std::size_t objects = 0;
+    for (auto _ : state) {
+      qp::Scene* level = scenes.loadScene(buildIndex, qp::LoadMode::Additive, &error);
+      if (!level) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+      state.PauseTiming();
+      objects = countObjects(*level);
+      state.ResumeTiming();
+      qp::AsyncOp unload = scenes.unloadSceneAsync(level);
+      world.flushDestroyed();
+      world.frame(0);
+      if (!unload || !unload->succeeded()) {
+        state.SkipWithError("the unload did not complete");
+        break;
+      }
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+  }
+  qp::setPreferences(nullptr);
+}
+
+// One BM_LevelLoad for every level of the build list: the scenes from the first level's build
+// index on whose names start with "Level".
+const bool kLevelLoadsRegistered = [] {
+  std::string text, error;
+  qp::Json doc;
+  const std::string file = std::string(QP_BENCH_CONTENT_DIR) + "/build.json";
+  if (!qp::readTextFile(file, text, error) || !qp::parseJsonWithComments(text, doc, error) ||
+      !doc.contains("scenes") || !doc["scenes"].is_array())
+    return false;
+  const qp::Json& list = doc["scenes"];
+  for (int i = qp::game::levelBuildIndex(0); i < static_cast<int>(list.size()); ++i) {
+    const std::string name = list[i].value("name", "");
+    if (name.rfind("Level", 0) != 0) continue;
+    benchmark::RegisterBenchmark(("BM_LevelLoad/" + name).c_str(), BM_LevelLoad, i)->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "game/core/TimerTillLose.h"
 #include "game/demo/DemoWalker.h"
 #include "game/script/LevelEditor.h"
+#include "game/script/ScriptChecks.h"
 #include "game/ui/ButtonControl.h"
 #include "game/services/Services.h"
 #include "game/ui/ComponentRequiredWindow.h"
@@ -53,6 +54,7 @@
 #include "game/world/InventoryElement.h"
 #include "game/world/InventorySystem.h"
 #include "game/world/Room.h"
+#include "game/world/HouseChecks.h"
 #include "game/world/RoomReachCheck.h"
 #include "game/world/StealthInteraction.h"
 #include "game/world/UI_InventoryElement.h"
@@ -133,6 +135,8 @@ void registerComponents(Registry& registry) {
 
   // What check-content asks of the game's scenes beyond loading.
   registerRoomReachCheck();
+  registerHouseChecks();
+  registerScriptChecks();
 
   // Any order above links each type to its base; a base left out is a start-up error.
   registry.requireBases();

@@ -2,6 +2,7 @@
 // checking. Each kind is a small class with its parser; addBuiltinSteps lists them all.
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -101,7 +102,7 @@ class LoadFileStep : public ScenarioStep {
 
   bool run(ScenarioRun& run, std::string& error) override {
     std::string why;
-    const std::string file = run.pathFromScenario(path_);
+    const std::string& file = path_;
     if (!SceneManager::of(run.world()).loadSceneFile(file, additive_ ? LoadMode::Additive : LoadMode::Single, &why)) {
       error = "scene file " + file + " did not load:\n" + why;
       return false;
@@ -120,6 +121,10 @@ std::unique_ptr<ScenarioStep> parseLoadFile(StepReader& r) {
   readAdditive(r, additive);
   std::string path;
   if (!r.readText("", "a scene file's path, relative to the scenario file", path)) return nullptr;
+  // Resolved now, against the file the step is written in: a step taken into another scenario
+  // ("startWith") still finds its scene.
+  std::filesystem::path p(path);
+  if (p.is_relative() && !r.folder().empty()) path = (std::filesystem::path(r.folder()) / p).lexically_normal().string();
   return std::make_unique<LoadFileStep>(path, additive);
 }
 

@@ -32,6 +32,7 @@ struct ScenarioEntry {
   int number = 0;    // 1-based position in the file's "steps", for messages
   std::string kind;  // the step's key: "load", "until", ...
   std::unique_ptr<ScenarioStep> step;
+  std::string file;  // the file the step comes from when it is not the scenario's own ("startWith")
 };
 
 struct Scenario {
@@ -42,6 +43,8 @@ struct Scenario {
                          // folder; empty: the run's own
   double frameTime = 0;  // real seconds handed to every frame
   std::uint64_t maxFrames = kDefaultScenarioFrames;  // frames the whole run may take
+  // The steps in the order they run: those taken from the start of another scenario
+  // ("startWith"), then the file's own.
   std::vector<ScenarioEntry> steps;
 };
 

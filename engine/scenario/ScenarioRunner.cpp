@@ -57,12 +57,6 @@ bool ScenarioRun::ensureBuildList(std::string& error) {
   return true;
 }
 
-std::string ScenarioRun::pathFromScenario(const std::string& path) const {
-  std::filesystem::path p(path);
-  if (p.is_absolute() || scenario_.folder.empty()) return path;
-  return (std::filesystem::path(scenario_.folder) / p).lexically_normal().string();
-}
-
 void ScenarioRun::printProbe(const std::string& probe, const Json& value) {
   if (!options_.out) return;
   Json line = Json::object();
@@ -108,7 +102,7 @@ RunResult runScenario(const Scenario& scenario, World& world, const RunOptions& 
     }
     if (!ok) {
       if (error.empty()) error = "the step failed without saying why";
-      result.error = stepLocation(scenario.file, entry.number, entry.kind) + ": " + error;
+      result.error = stepLocation(entry.file.empty() ? scenario.file : entry.file, entry.number, entry.kind) + ": " + error;
       return finish();
     }
     ++result.stepsRun;

@@ -46,8 +46,6 @@ class ScenarioRun {
 
   // Reads the content folder's build list the first time a step needs it.
   bool ensureBuildList(std::string& error);
-  // A path written in the scenario file, as seen from the working folder.
-  std::string pathFromScenario(const std::string& path) const;
 
   // The pointer that clicks interface objects through hit testing.
   PointerEvents& pointer();

@@ -125,9 +125,9 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
   auto fileError = [&](const std::string& m) { out.errors.push_back(s.file + ": " + m); };
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "format" && it.key() != "description" && it.key() != "content" && it.key() != "frameTime" &&
-        it.key() != "steps" && it.key() != "maxFrames")
+        it.key() != "steps" && it.key() != "maxFrames" && it.key() != "startWith")
       fileError("unknown key " + quotedShort(it.key()) +
-                " (a scenario holds format, description, content, frameTime, maxFrames and steps)");
+                " (a scenario holds format, description, content, frameTime, maxFrames, startWith and steps)");
 
   if (!doc.contains("format")) {
     fileError("missing \"format\": " + std::to_string(kScenarioFormat));
@@ -152,6 +152,7 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
 
   const double longest = longestFrame();
   if (!doc.contains("frameTime")) {
+    if (doc.contains("startWith")) return;  // the other scenario's
     fileError("missing \"frameTime\": the real seconds of one frame, e.g. 0.02");
   } else if (!doc["frameTime"].is_number() || !(doc["frameTime"].get<double>() > 0) ||
              doc["frameTime"].get<double>() > longest + 1e-12) {
@@ -194,7 +195,63 @@ void readStep(const Json& step, int number, const StepKinds& kinds, ScenarioLoad
     out.errors.push_back(located + ": the step could not be read");
     return;
   }
-  s.steps.push_back({number, found.front(), std::move(parsed)});
+  s.steps.push_back({number, found.front(), std::move(parsed), ""});
+}
+
+// "startWith": {"scenario": PATH, "steps": N or "P%"}: the first N steps of another scenario
+// file (or that share of them, rounded down) run before this file's own. Its frame time,
+// content folder and frame limit apply unless this file gives its own; its steps keep their
+// numbers and name their own file in messages. A route cut short and then left alone is
+// written this way, without a copy of the route.
+void readStartWith(const Json& doc, const StepKinds& kinds, ScenarioLoad& out) {
+  Scenario& s = out.scenario;
+  const Json& v = doc["startWith"];
+  auto fileError = [&](const std::string& m) { out.errors.push_back(s.file + ": \"startWith\": " + m); };
+  if (!v.is_object() || !v.contains("scenario") || !v["scenario"].is_string() || !v.contains("steps")) {
+    fileError("must be {\"scenario\": PATH, \"steps\": N or \"P%\"}, found " + describeJson(v));
+    return;
+  }
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it.key() != "scenario" && it.key() != "steps") fileError("unknown key " + quotedShort(it.key()));
+  // One level only: a scenario that is started with cannot itself start with another, so two
+  // files naming each other are an error, not an endless read.
+  static thread_local bool reading = false;
+  if (reading) {
+    fileError("a scenario that another starts with cannot start with one itself");
+    return;
+  }
+  std::filesystem::path path(v["scenario"].get<std::string>());
+  if (path.is_relative() && !s.folder.empty()) path = (std::filesystem::path(s.folder) / path).lexically_normal();
+  reading = true;
+  ScenarioLoad first = readScenarioFile(path.string(), kinds);
+  reading = false;
+  if (!first.ok()) {
+    out.errors.insert(out.errors.end(), first.errors.begin(), first.errors.end());
+    return;
+  }
+  const std::size_t all = first.scenario.steps.size();
+  std::size_t count = 0;
+  const Json& n = v["steps"];
+  const std::string share = n.is_string() ? n.get<std::string>() : "";
+  if (n.is_number_integer() && n >= 0 && n.get<long long>() <= static_cast<long long>(all)) {
+    count = n.get<std::size_t>();
+  } else if (share.size() > 1 && share.back() == '%' &&
+             share.find_first_not_of("0123456789") == share.size() - 1 && share.size() <= 4 &&
+             std::stoi(share) <= 100) {
+    count = all * static_cast<std::size_t>(std::stoi(share)) / 100;
+  } else {
+    fileError("\"steps\" must be a whole number of steps from 0 to " + std::to_string(all) + " (the steps of " +
+              path.string() + ") or a share such as \"50%\", found " + describeJson(n));
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    ScenarioEntry& e = first.scenario.steps[i];
+    e.file = first.scenario.file;
+    s.steps.push_back(std::move(e));
+  }
+  if (!doc.contains("frameTime")) s.frameTime = first.scenario.frameTime;
+  if (!doc.contains("content")) s.content = first.scenario.content;
+  if (!doc.contains("maxFrames")) s.maxFrames = first.scenario.maxFrames;
 }
 
 }  // namespace
@@ -209,6 +266,7 @@ ScenarioLoad parseScenario(const Json& doc, const std::string& file, const std::
     return out;
   }
   readHeader(doc, out);
+  if (doc.contains("startWith")) readStartWith(doc, kinds, out);
   if (!doc.contains("steps") || !doc["steps"].is_array()) {
     out.errors.push_back(file + ": missing the list \"steps\"");
     return out;

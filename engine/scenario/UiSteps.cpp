@@ -227,9 +227,32 @@ std::unique_ptr<ScenarioStep> parsePointer(StepReader& r) {
   return std::make_unique<PointerStep>(Action, std::move(at), whereItIs, static_cast<int>(id), frames);
 }
 
+// Lets go of everything the scenario holds: every held pointer goes up where it is, then every
+// axis, button and key is released. Runs no frame. A route cut short ends with it, so the cat
+// is left standing whatever the route was doing at the cut.
+class ReleaseAllStep : public ScenarioStep {
+ public:
+  bool run(ScenarioRun& run, std::string&) override {
+    for (const auto& [id, at] : run.heldPointers()) run.pointer().pointerUp(at, id);
+    run.heldPointers().clear();
+    run.world().input().releaseAll();
+    return true;
+  }
+};
+
+std::unique_ptr<ScenarioStep> parseReleaseAll(StepReader& r) {
+  r.allowOnly({});
+  if (!r.value().is_boolean() || !r.value().get<bool>()) {
+    r.error("\"releaseAll\" takes true, found " + describeValue(r.value()));
+    return nullptr;
+  }
+  return std::make_unique<ReleaseAllStep>();
+}
+
 }  // namespace
 
 void addUiSteps(StepKinds& kinds) {
+  kinds.add("releaseAll", parseReleaseAll);
   kinds.add("click", parseClick);
   kinds.add("pointerHold", parsePointer<PointerAction::Hold>);
   kinds.add("pointerPress", parsePointer<PointerAction::Press>);

@@ -90,13 +90,13 @@ void checkNamedFiles(const std::vector<Ref<SceneObject>>& roots, const std::stri
     });
 }
 
-// Builds parsed objects into the throwaway world, checks the files they name, runs the game's
-// checks on a scene file's objects (`warnings` set) and lets them go again.
-void build(World& world, const SceneSource& src, const Json& objects, const std::string& contentDir,
-           std::vector<std::string>& errors, std::vector<std::string>* warnings = nullptr) {
+// Builds parsed objects into the throwaway world and checks the files they name. Returns the
+// built roots (none when the file has errors); the caller lets them go.
+std::vector<Ref<SceneObject>> build(World& world, const SceneSource& src, const Json& objects,
+                                    const std::string& contentDir, std::vector<std::string>& errors) {
   if (!src.ok()) {
     errors.insert(errors.end(), src.errors.begin(), src.errors.end());
-    return;
+    return {};
   }
   BuildInput in;
   in.file = src.file;
@@ -105,10 +105,9 @@ void build(World& world, const SceneSource& src, const Json& objects, const std:
   in.contentRoot = contentDir;
   BuildResult built = buildObjects(world, in);
   errors.insert(errors.end(), built.errors.begin(), built.errors.end());
-  if (!built.ok()) return;
+  if (!built.ok()) return {};
   checkNamedFiles(built.roots, src.file, contentDir, errors);
-  if (warnings) runContentSceneChecks(src.file, built.roots, *warnings);
-  discardDetached(world, built.roots);
+  return std::move(built.roots);
 }
 
 // An animator controller through the game's own reader, then the pictures of its states.
@@ -134,8 +133,9 @@ void checkController(const std::string& file, const std::string& contentDir, std
 }
 
 // The build list through the game's own reader, then what only a checker looks at: the format,
-// the listed files and repeated names. Returns the listed files that exist.
-std::vector<std::string> checkBuildList(World& world, const std::string& contentDir, std::vector<std::string>& errors) {
+// the listed files and repeated names. Returns the listed files that exist, each as a scene
+// without objects yet.
+std::vector<CheckedScene> checkBuildList(World& world, const std::string& contentDir, std::vector<std::string>& errors) {
   const std::string path = contentDir + "/build.json";
   std::string text, err;
   if (!readTextFile(path, text, err)) {
@@ -151,7 +151,7 @@ std::vector<std::string> checkBuildList(World& world, const std::string& content
   if (parseJsonWithComments(text, doc, err) && (!doc.contains("format") || doc["format"] != kSceneFormat))
     errors.push_back(path + ": needs \"format\": " + std::to_string(kSceneFormat));
 
-  std::vector<std::string> files;
+  std::vector<CheckedScene> files;
   std::set<std::string> names;
   for (std::size_t i = 0; i < scenes.buildList().size(); ++i) {
     const BuildEntry& e = scenes.buildList()[i];
@@ -159,7 +159,7 @@ std::vector<std::string> checkBuildList(World& world, const std::string& content
     if (!names.insert(e.name).second) errors.push_back(where + ": the name is listed twice");
     const std::string file = scenes.filePath(e);
     std::error_code ec;
-    if (fs::is_regular_file(file, ec)) files.push_back(file);
+    if (fs::is_regular_file(file, ec)) files.push_back({file, e.name, static_cast<int>(i), {}});
     else if (fs::exists(file, ec)) errors.push_back(where + ": " + shortened(file, 200) + " is not a regular file");
     else errors.push_back(where + ": the file " + shortened(file, 200) + " does not exist");
   }
@@ -178,17 +178,26 @@ ContentCheckReport checkContent(const std::string& contentDir) {
   World world;
   SceneManager::of(world).setContentRoot(contentDir);
 
-  // Scene files: those the build list names and everything under scenes/, each once.
-  std::vector<std::string> scenes = checkBuildList(world, contentDir, report.errors);
-  for (auto& f : jsonFilesUnder(fs::path(contentDir) / "scenes", true, report.errors)) scenes.push_back(f);
+  // Scene files: those the build list names and everything under scenes/, each once. They stay
+  // built until the game's checks have seen them all together.
+  std::vector<CheckedScene> scenes = checkBuildList(world, contentDir, report.errors);
+  for (auto& f : jsonFilesUnder(fs::path(contentDir) / "scenes", true, report.errors)) scenes.push_back({f, "", -1, {}});
   std::set<std::string> seen;
-  for (const auto& file : scenes) {
-    std::string key = fs::weakly_canonical(file, ec).string();
-    if (!seen.insert(ec ? file : key).second) continue;
+  std::vector<CheckedScene> built;
+  for (CheckedScene& scene : scenes) {
+    std::string key = fs::weakly_canonical(scene.file, ec).string();
+    if (!seen.insert(ec ? scene.file : key).second) continue;
     ++report.sceneFiles;
-    SceneSource src = parseSceneFile(file, contentDir);
-    build(world, src, src.objects, contentDir, report.errors, &report.warnings);
+    SceneSource src = parseSceneFile(scene.file, contentDir);
+    scene.roots = build(world, src, src.objects, contentDir, report.errors);
+    scene.file = src.file;
+    if (!scene.roots.empty()) built.push_back(std::move(scene));
   }
+  ContentFindings findings;
+  runContentSceneChecks(built, findings);
+  report.errors.insert(report.errors.end(), findings.errors.begin(), findings.errors.end());
+  report.warnings.insert(report.warnings.end(), findings.warnings.begin(), findings.warnings.end());
+  for (auto& scene : built) discardDetached(world, scene.roots);
 
   // Template files, used or not: each read on its own, the way the builder expands a template
   // that a field names, then built as the one object of a scene.
@@ -198,7 +207,8 @@ ContentCheckReport checkContent(const std::string& contentDir) {
     SceneSource src = parseTemplateFile(name, contentDir);
     src.file = file;
     const Json objects = src.templates.count(name) ? Json::array({*src.templates[name]}) : Json::array();
-    build(world, src, objects, contentDir, report.errors);
+    std::vector<Ref<SceneObject>> roots = build(world, src, objects, contentDir, report.errors);
+    discardDetached(world, roots);
   }
 
   // Animator controllers, named by a scene or not.

@@ -15,10 +15,9 @@ std::map<std::string, ContentSceneCheck>& checks() {
 
 void setContentSceneCheck(const std::string& name, ContentSceneCheck check) { checks()[name] = std::move(check); }
 
-void runContentSceneChecks(const std::string& file, const std::vector<Ref<SceneObject>>& roots,
-                           std::vector<std::string>& warnings) {
+void runContentSceneChecks(const std::vector<CheckedScene>& scenes, ContentFindings& out) {
   for (const auto& [name, check] : checks())
-    if (check) check(file, roots, warnings);
+    if (check) check(scenes, out);
 }
 
 }  // namespace qp

@@ -43,6 +43,7 @@ Routine EnemyNPC_AI::AngerRoutine(Ref<Destruction> element) {
   if (element) body_y_rotation = element->AI_yRotation;
   currentSpeed = 0;
   PlaySpecificAnimation(repairable ? "Anger" : "Anger_Loop");
+  playOwnSound(angerSound);
   co_await Seconds(angerTimer);
 
   ++angerCount;

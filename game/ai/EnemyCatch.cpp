@@ -52,6 +52,7 @@ void EnemyNPC_AI::AttackCat() {
     brokenElementDetected = false;
   }
   movementEnable = false;
+  playOwnSound(catchSound);
   startRoutine(AttackCatRoutine());
   movementEnable = true;
 }

@@ -2,6 +2,7 @@
 // after a revive, and the small routine helpers.
 #include "game/ai/EnemyNPC_AI.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Registry.h"
 #include "game/ai/AI_InteractionElement.h"
@@ -120,6 +121,10 @@ Room* EnemyNPC_AI::NextStepRoom() {
   return next && next->brotherDoor ? next->brotherDoor->myRoom.get() : here;
 }
 
+void EnemyNPC_AI::playOwnSound(const std::string& clip) {
+  if (AudioSource* source = getComponent<AudioSource>(); source && !clip.empty()) source->PlayOneShot(clip);
+}
+
 Routine EnemyNPC_AI::DisableMovement() {
   movementEnable = false;
   currentSpeed = 0;
@@ -135,6 +140,8 @@ void registerEnemyNPCAI(Registry& registry) {
       .field("deathBlow_y", &EnemyNPC_AI::deathBlow_y)
       .field("angerTimer", &EnemyNPC_AI::angerTimer)
       .field("catAttackTimer", &EnemyNPC_AI::catAttackTimer)
+      .field("angerSound", &EnemyNPC_AI::angerSound).names(ContentFile::Sound)
+      .field("catchSound", &EnemyNPC_AI::catchSound).names(ContentFile::Sound)
       .field("brokenElementDetected", &EnemyNPC_AI::brokenElementDetected)
       .field("angerCount", &EnemyNPC_AI::angerCount)
       .method("SetBackAction", &EnemyNPC_AI::SetBackAction)

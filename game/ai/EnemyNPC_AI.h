@@ -26,6 +26,10 @@ class EnemyNPC_AI : public Basic_AI {
   float catAttackTimer = 4;            // 4 or more: the cat plays the old man's caught animation
   bool brokenElementDetected = false;  // in the anger sequence
   int angerCount = 0;
+  // Clips played on the resident's own audio source: when it starts to fume at something
+  // broken, and when it catches the cat.
+  std::string angerSound;
+  std::string catchSound;
 
   void PlaySpecificAnimation(const std::string& animationName) override;
   // Ends an anger in progress first.
@@ -65,6 +69,8 @@ class EnemyNPC_AI : public Basic_AI {
   // walking at it.
   void ChaseStep(SceneObject* point);
   bool CatWithinReach() const;
+  // Plays `clip` once on the resident's own audio source, if it has both.
+  void playOwnSound(const std::string& clip);
 };
 
 void registerEnemyNPCAI(Registry& registry);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/appsupport/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -103,7 +104,10 @@ void Mouse_AI::onTriggerStay(Collider& other) {
   if (!cat || cat->fullStealth) return;
   // Played once: playing a state again starts it over, which would hold the catch on its first
   // picture for as long as the cat stays in the trigger.
-  if (!die) cat->InteractionAnimations("AttackMouse");
+  if (!die) {
+    cat->InteractionAnimations("AttackMouse");
+    if (AudioSource* source = getComponent<AudioSource>(); source && !squeak.empty()) source->PlayOneShot(squeak);
+  }
   cat->MakePlayerStop(true);
   if (PlayerInteraction* interaction = PlayerInteraction::instance.live()) interaction->SetInteractionElement(nullptr);
   die = true;
@@ -128,6 +132,7 @@ void registerMouseAI(Registry& registry) {
       .field("myAction", &Mouse_AI::myAction)
       .field("actionPointMove", &Mouse_AI::actionPointMove)
       .field("giveToPlayer", &Mouse_AI::giveToPlayer)
+      .field("squeak", &Mouse_AI::squeak).names(ContentFile::Sound)
       .field("body", &Mouse_AI::body)
       .field("scareTimer", &Mouse_AI::scareTimer)
       .field("completeAll", &Mouse_AI::completeAll)

@@ -6,6 +6,8 @@
 // in all, it comes out for good. Then the cat, not hidden, catches it by touching it: the cat
 // plays its catch, stands still for `lifeTimer` seconds and receives the mouse's item, and the
 // mouse is gone.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -41,6 +43,7 @@ class Mouse_AI : public Component {
   float currentSpeed = 0;  // 1 while running, 0 when standing at its target
   bool die = false;        // caught
   float lifeTimer = 0.7f;  // seconds from the catch to the hand-over
+  std::string squeak;      // clip played on the mouse's own audio source when it is caught
 
   void Action();
   void AnimationController();

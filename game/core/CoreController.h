@@ -23,6 +23,9 @@ class Registry;
 
 namespace qp::game {
 
+// The build index of the scene of level index `level`.
+constexpr int levelBuildIndex(int level) { return level + 2; }
+
 class CoreController : public Component {
  public:
   inline static Ref<CoreController> instance;

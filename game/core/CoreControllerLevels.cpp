@@ -17,7 +17,7 @@ namespace qp::game {
 namespace {
 
 // Level index n is the scene at build index n + 2 and goals level number n + 1.
-int buildIndexOfLevel(int level) { return level + 2; }
+int buildIndexOfLevel(int level) { return levelBuildIndex(level); }
 int goalsNumberOfLevel(int level) { return level + 1; }
 
 void playIfSet(const Ref<AudioSource>& music) {

@@ -79,12 +79,17 @@ void UIController::FreeCameraWindow(bool enable) {
 
 void UIController::LoseMenu(bool open) {
   show(loseMenu, open);
-  if (open) closeFloatingWindows();
+  if (!open) return;
+  closeFloatingWindows();
+  playSound(loseSound);
 }
 
 void UIController::LoseMenuTimeIsOver(bool open) {
   show(loseMenuTimeIsOver, open);
-  if (open) closeFloatingWindows();
+  if (open) {
+    closeFloatingWindows();
+    playSound(loseSound);
+  }
   if (PawButton::instance && PawButton::instance->joystick && PawButton::instance->joystick->object())
     PawButton::instance->joystick->object()->setActive(!open);
 }
@@ -127,6 +132,11 @@ void UIController::WinMenu(bool open) {
   if (CoreController::instance) show(secondLevelButton, CoreController::instance->currentLevel != kLastLevelIndex);
   closeFloatingWindows();
   FreeScroller::freeCameraActive = false;
+  playSound(winSound);
+}
+
+void UIController::playSound(const std::string& clip) {
+  if (CoreController::instance) CoreController::instance->PlaySound(clip);
 }
 
 std::string UIController::GetInventorySprite(const std::string& name) const {
@@ -153,6 +163,8 @@ void registerUIController(Registry& registry) {
       .field("loseMenuTimeIsOver", &UIController::loseMenuTimeIsOver)
       .field("loseMenu", &UIController::loseMenu)
       .field("winMenu", &UIController::winMenu)
+      .field("winSound", &UIController::winSound).names(ContentFile::Sound)
+      .field("loseSound", &UIController::loseSound).names(ContentFile::Sound)
       .field("inventoryContent", &UIController::inventoryContent)
       .field("firstHidden", &UIController::firstHidden)
       .field("pauseMenu", &UIController::pauseMenu)

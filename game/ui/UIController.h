@@ -33,6 +33,9 @@ class UIController : public Component {
   Ref<SceneObject> loseMenuTimeIsOver;
   Ref<SceneObject> loseMenu;
   Ref<SceneObject> winMenu;
+  // Clips the game controller plays when the win screen opens and when a lose screen opens.
+  std::string winSound;
+  std::string loseSound;
   Ref<SceneObject> inventoryContent;
   Ref<SceneObject> firstHidden;
   Ref<SceneObject> pauseMenu;
@@ -73,6 +76,8 @@ class UIController : public Component {
 
  private:
   void closeFloatingWindows();
+  // Through the game controller's audio source, which carries the all-sounds volume.
+  void playSound(const std::string& clip);
 };
 
 void registerUIController(Registry& registry);

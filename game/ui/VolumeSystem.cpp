@@ -73,8 +73,12 @@ void VolumeSystem::SetVolumeAllValue() {
     if (s) s->setVolume(volumeValueAll / 100);
 }
 
+// Every music source there is: the menu's and the level's, which play one after the other, so
+// the one not playing now has the volume the slider shows when it starts again.
 void VolumeSystem::SetMusicValue() {
   if (music) music->setVolume(volumeValueMusic / 100);
+  for (AudioSource* s : world()->findComponents<AudioSource>())
+    if (isMusic(*s)) s->setVolume(volumeValueMusic / 100);
 }
 
 void VolumeSystem::SetVolumeAll(float newValue) {

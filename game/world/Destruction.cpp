@@ -136,6 +136,7 @@ void Destruction::FixElement() {
   broken = false;
   setActive(clearElement, true);
   setActive(brokenElement, false);
+  if (source && !repairSound.empty()) source->PlayOneShot(repairSound);
 }
 
 void registerDestruction(Registry& registry) {
@@ -157,6 +158,7 @@ void registerDestruction(Registry& registry) {
       .field("wasBrokenOnce", &Destruction::wasBrokenOnce)
       .field("alreadyDetected", &Destruction::alreadyDetected)
       .field("angerPoint", &Destruction::angerPoint)
+      .field("repairSound", &Destruction::repairSound).names(ContentFile::Sound)
       .method("FixElement", &Destruction::FixElement);
 }
 

@@ -3,6 +3,7 @@
 // press; it then shows its broken look, hands over its items and may switch residents' logic.
 // An enemy resident walking into it while it is broken gets angry and may repair it. Once
 // broken, it counts as broken for good (a repair only restores its look).
+#include <string>
 #include <vector>
 
 #include "game/world/InteractionElement.h"
@@ -27,6 +28,7 @@ class Destruction : public InteractionElement {
   bool broken = false;
   bool alreadyDetected = false;
   Ref<SceneObject> angerPoint;
+  std::string repairSound;  // clip played on the element's source when a resident repairs it
 
   void ActivateElement() override;
   void EmergencyDeactivateElement() override;

@@ -33,12 +33,6 @@ Box floorOf(const Room& room) {
   return {room.X_dimention.x, room.X_dimention.y, room.Y_dimention.x, room.Y_dimention.y};
 }
 
-template <class F>
-void eachObject(const std::vector<Ref<SceneObject>>& roots, F&& f) {
-  for (const auto& r : roots)
-    if (r) r->visit([&](SceneObject& o) { f(o); });
-}
-
 }  // namespace
 
 std::vector<std::string> roomReachWarnings(const std::string& file, const std::vector<Ref<SceneObject>>& roots) {
@@ -75,11 +69,11 @@ std::vector<std::string> roomReachWarnings(const std::string& file, const std::v
 }
 
 void registerRoomReachCheck() {
-  setContentSceneCheck("house: rooms reach no neighbour's trigger", [](const std::string& file,
-                                                                      const std::vector<Ref<SceneObject>>& roots,
-                                                                      std::vector<std::string>& out) {
-    for (auto& w : roomReachWarnings(file, roots)) out.push_back(std::move(w));
-  });
+  setContentSceneCheck("house: rooms reach no neighbour's trigger",
+                       [](const std::vector<CheckedScene>& scenes, ContentFindings& out) {
+                         for (const CheckedScene& s : scenes)
+                           for (auto& w : roomReachWarnings(s.file, s.roots)) out.warnings.push_back(std::move(w));
+                       });
 }
 
 }  // namespace qp::game

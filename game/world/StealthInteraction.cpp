@@ -36,6 +36,7 @@ void StealthInteraction::ActivateElement() {
   if (PlayerMovement* cat = PlayerMovement::instance.live()) cat->UseStealthAbility(true);
   showLook(true);
   inAction = true;
+  if (source && !hideSound.empty()) source->PlayOneShot(hideSound);
 }
 
 // Steering while hidden shows the cat in the very frame in which the steering is seen (the
@@ -56,12 +57,15 @@ void StealthInteraction::EmergencyDeactivateElement() {
   inAction = false;
   if (PlayerMovement* cat = PlayerMovement::instance.live()) cat->UseStealthAbility(false);
   showLook(false);
+  if (source && !leaveSound.empty()) source->PlayOneShot(leaveSound);
 }
 
 void registerStealthInteraction(Registry& registry) {
   registry.component<StealthInteraction, InteractionElement>("StealthInteraction")
       .field("emptyElement", &StealthInteraction::emptyElement)
       .field("fullAnimElement", &StealthInteraction::fullAnimElement)
+      .field("hideSound", &StealthInteraction::hideSound).names(ContentFile::Sound)
+      .field("leaveSound", &StealthInteraction::leaveSound).names(ContentFile::Sound)
       .field("inAction", &StealthInteraction::inAction);
 }
 

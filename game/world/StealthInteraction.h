@@ -3,6 +3,8 @@
 // cat inside and puts the cat in full stealth, the cat's only protection from being seen. The
 // cat comes out when the player steers (while the cat's movement is active), when the spot stops
 // being the cat's current element, and when the level is won. No time limit.
+#include <string>
+
 #include "engine/core/Ref.h"
 #include "game/world/InteractionElement.h"
 
@@ -12,6 +14,8 @@ class StealthInteraction : public InteractionElement {
  public:
   Ref<SceneObject> emptyElement;     // the spot's look without the cat
   Ref<SceneObject> fullAnimElement;  // its animated look with the cat inside
+  std::string hideSound;   // clip played on the spot's source when the cat hides in it
+  std::string leaveSound;  // clip played when the cat comes out
 
   bool IsOccupied() const { return inAction; }
 

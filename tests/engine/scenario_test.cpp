@@ -851,6 +851,70 @@ TEST_F(ScenarioLoadTest, OperationsFindTheBuildListWithoutALoadStep) {
   EXPECT_THAT(r.error, HasSubstr("build.json: scene 0 needs a \"name\" and a \"file\""));
 }
 
+// A route cut short: the first steps of another scenario, then the file's own. The route's
+// steps keep their paths and their frame time, and a failure names the file it was written in.
+class ScenarioStartWithTest : public ScenarioLoadTest {
+ protected:
+  void SetUp() override {
+    ScenarioLoadTest::SetUp();
+    std::filesystem::create_directories(root / "routes");
+    write("routes/route.json", R"({"format": 1, "frameTime": 0.05, "steps": [
+      {"load": "Hall"},
+      {"loadFile": "../scenarios/extra.json", "additive": true},
+      {"axis": "Horizontal", "value": 1},
+      {"expect": "Extra#Transform.exists", "==": false}]})");
+  }
+  ScenarioLoad read(const std::string& startWith, const std::string& steps) {
+    write("scenarios/cut.json",
+          R"({"format": 1, "startWith": )" + startWith + R"(, "steps": )" + steps + "}");
+    return readScenarioFile((root / "scenarios" / "cut.json").string(), builtinStepKinds());
+  }
+  RunResult run(const ScenarioLoad& load) {
+    RunOptions options;
+    options.contentRoot = (root / "content").string();
+    return runScenario(load.scenario, world, options);
+  }
+};
+
+TEST_F(ScenarioStartWithTest, RunsTheFirstStepsOfTheRouteThenItsOwn) {
+  const std::string own = R"([{"expect": "Extra#Transform.exists", "==": true}, {"releaseAll": true}])";
+  for (const char* count : {"3", R"("75%")"}) {
+    ScenarioLoad load = read(std::string(R"({"scenario": "../routes/route.json", "steps": )") + count + "}", own);
+    ASSERT_TRUE(load.ok()) << joined(load.errors);
+    EXPECT_DOUBLE_EQ(load.scenario.frameTime, 0.05);
+    EXPECT_EQ(load.scenario.steps.size(), 5u) << count;
+    World fresh;
+    RunOptions options;
+    options.contentRoot = (root / "content").string();
+    RunResult r = runScenario(load.scenario, fresh, options);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(fresh.input().getAxisRaw("Horizontal"), 0) << "released by releaseAll";
+  }
+  // Failures name the file the step was written in.
+  RunResult r = run(read(R"({"scenario": "../routes/route.json", "steps": 4})", own));
+  EXPECT_THAT(r.error, HasSubstr("route.json: step 4 (expect): Extra#Transform.exists is true"));
+  r = run(read(R"({"scenario": "../routes/route.json", "steps": 1})", own));
+  EXPECT_THAT(r.error, HasSubstr("cut.json: step 1 (expect): Extra#Transform.exists is false"));
+}
+
+TEST_F(ScenarioStartWithTest, BadStartsAreErrorsOfTheFile) {
+  write("scenarios/loop.json", R"({"format": 1, "startWith": {"scenario": "cut.json", "steps": 1}, "steps": [{"waitFrames": 1}]})");
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"scenario": "../routes/route.json", "steps": 5})", R"("steps" must be a whole number of steps from 0 to 4)"},
+      {R"({"scenario": "../routes/route.json", "steps": "150%"})", R"(or a share such as "50%", found "150%")"},
+      {R"({"scenario": "../routes/route.json", "steps": "half"})", R"(or a share such as "50%", found "half")"},
+      {R"({"scenario": "../routes/route.json"})", R"("startWith": must be {"scenario": PATH, "steps": N or "P%"})"},
+      {R"({"scenario": "../routes/route.json", "steps": 1, "then": 2})", R"("startWith": unknown key "then")"},
+      {R"({"scenario": "../routes/none.json", "steps": 1})", "none.json: cannot be opened"},
+      {R"({"scenario": "loop.json", "steps": 1})",
+       R"(loop.json: "startWith": a scenario that another starts with cannot start with one itself)"},
+  };
+  for (const auto& [startWith, message] : cases) {
+    ScenarioLoad load = read(startWith, R"([{"waitFrames": 1}])");
+    EXPECT_THAT(joined(load.errors), HasSubstr(message)) << startWith;
+  }
+}
+
 }  // namespace
 }  // namespace qp
 

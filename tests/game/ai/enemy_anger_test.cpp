@@ -68,6 +68,17 @@ TEST_F(Anger, TheOldManRepairsABrokenObjectCountsAndGoesOnWithHisWay) {
   EXPECT_GT(framesUntil([&] { return catFate()->catcher.alive(); }, 40), 20);
 }
 
+TEST_F(Anger, TheRageAndTheRepairPlayTheirSounds) {
+  EnemyNPC_AI* man = house(17);
+  man->object()->addComponent<AudioSource>();
+  man->angerSound = "sounds/angry.ogg";
+  vase->repairSound = "sounds/repair.ogg";
+  ASSERT_GT(framesUntil([&] { return animatorOf(man)->currentStateName() == "Anger"; }), 0);
+  EXPECT_EQ(lastClip(), "sounds/angry.ogg") << "on his own source as the rage starts";
+  ASSERT_GT(framesUntil([&] { return !vase->broken; }), 0);
+  EXPECT_EQ(lastClip(), "sounds/repair.ogg") << "on the vase's source as it is repaired";
+}
+
 TEST_F(Anger, WithHisSpotNearHeActsAtOnceWhereHeStands) {
   EnemyNPC_AI* man = house(12);
   ASSERT_GT(framesUntil([&] { return angry(man); }), 0);

@@ -52,6 +52,17 @@ TEST_F(Watch, TheCatIsCaughtAfterHalfASecondInView) {
   EXPECT_TRUE(catFate()->stopAllActions) << "the cat froze at the catch";
 }
 
+TEST_F(Watch, TheCatchPlaysTheResidentsCatchSoundOnce) {
+  man->object()->addComponent<AudioSource>();
+  man->catchSound = "sounds/caught.ogg";
+  const int before = audio.playCount();
+  moveCat(kitchen, 4);
+  ASSERT_GT(framesUntilCaught(), 0);
+  EXPECT_EQ(lastClip(), "sounds/caught.ogg");
+  frames(10);
+  EXPECT_EQ(audio.playCount(), before + 1);
+}
+
 TEST_F(Watch, HidingOrLeavingBeforeHalfASecondRefillsTheGraceTime) {
   const std::vector<std::pair<const char*, std::function<void(bool)>>> breaks = {
       {"leaving", [&](bool away) { away ? moveCat(hall, 30) : moveCat(kitchen, 4); }},

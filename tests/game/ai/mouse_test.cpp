@@ -185,9 +185,13 @@ TEST_F(MouseTest, AHiddenCatCannotCatchItAndASeenOneHoldsStillThenGetsTheItem) {
   frames(10);
   EXPECT_FALSE(mouse->die) << "hidden, the cat does not catch it";
 
+  mouse->object()->addComponent<AudioSource>();
+  mouse->squeak = "sounds/squeak.ogg";
+  const int before = audio.playCount();
   cat()->UseStealthAbility(false);
   frame();
   ASSERT_TRUE(mouse->die);
+  EXPECT_EQ(lastClip(), "sounds/squeak.ogg") << "the catch squeaks";
   EXPECT_FALSE(cat()->active);
   EXPECT_EQ(at("Player/Body")->getComponent<Animator>()->currentStateName(), "AttackMouse");
   EXPECT_EQ(paw()->lastInteractionElement.get(), nullptr);
@@ -199,6 +203,7 @@ TEST_F(MouseTest, AHiddenCatCannotCatchItAndASeenOneHoldsStillThenGetsTheItem) {
     ++n;
   }
   EXPECT_NEAR(n * kDt, 0.7, 2 * kDt);
+  EXPECT_EQ(audio.playCount(), before + 1) << "once for the whole catch";
   EXPECT_FALSE(mouse->object()->activeSelf());
   EXPECT_TRUE(cat()->active);
   ASSERT_EQ(inventory()->inventory.size(), 1u);

@@ -94,6 +94,20 @@ TEST_F(CountdownTest, TheWinStopsItAndTheShownTimeStays) {
   EXPECT_FLOAT_EQ(countdown()->timeInSeconds, left);
 }
 
+TEST_F(CountdownTest, TheTimeOverAndTheWinScreensOpenWithTheirSounds) {
+  ui()->loseSound = "sounds/lose.ogg";
+  ui()->winSound = "sounds/win.ogg";
+  countdown()->ActivateAndSetTimer(0.01f);
+  frames(2);
+  ASSERT_TRUE(timeOverShown());
+  EXPECT_EQ(lastClip(), "sounds/lose.ogg");
+
+  ui()->LoseMenuTimeIsOver(false);
+  fate()->Win();
+  ASSERT_TRUE(runUntil([&] { return shownSelf("Canvas/Win"); }));
+  EXPECT_EQ(lastClip(), "sounds/win.ogg");
+}
+
 TEST_F(CountdownTest, ACatchStopsItAndTheEndOfTheAttackReleasesIt) {
   fate()->Lose(nullptr);
   EXPECT_TRUE(countdown()->done);

@@ -141,6 +141,9 @@ class GameTest : public ::testing::Test {
       if (s->isLoaded() && s->buildIndex() >= 2) ++n;
     return n;
   }
+  // The clip of the sound started last, while it plays (the silent backend numbers voices in
+  // the order they start).
+  const std::string& lastClip() const { return audio.clipOf(audio.playCount()); }
   bool logged(const std::string& line) const {
     for (const auto& l : logLines)
       if (l == line) return true;

@@ -91,6 +91,34 @@ TEST_F(Volumes, TheMusicIsNeverStoppedByThePauseEvenWhenListed) {
   EXPECT_EQ(volume()->musicSource(), music);
 }
 
+// A level with music of its own (content/templates/LevelMusic.json): the music volume reaches it
+// and the menu's music alike, during the level and after it.
+TEST_F(Volumes, TheMusicVolumeReachesTheLevelsMusicAndTheMenusAfterIt) {
+  loadWithVolumes(70, 40);
+  playLevel(3);
+  SceneObject* o = world->createObject("LevelMusic", at("Level3"));
+  auto* levelMusic = o->addComponent<AudioSource>();
+  levelMusic->clip = "sounds/level_music.ogg";
+  levelMusic->loop = true;
+  o->addComponent<DontStopVolume>();
+  levelMusic->Play();
+  volume()->CreateAndSetAudio();  // as the level's start collects its sources
+  auto* menuMusic = get<AudioSource>("MenuMusic");
+  EXPECT_FALSE(menuMusic->isPlaying()) << "stopped when the level started";
+  EXPECT_FLOAT_EQ(levelMusic->volume, 0.4f);
+
+  volume()->SetVolumeMusic(25);
+  EXPECT_FLOAT_EQ(levelMusic->volume, 0.25f);
+  EXPECT_FLOAT_EQ(menuMusic->volume, 0.25f) << "the menu's music too, though it waits";
+  EXPECT_FLOAT_EQ(get<AudioSource>("Level3/Radio")->volume, 0.7f);
+
+  core()->BackToMainScreen();
+  ASSERT_TRUE(runUntil([&] { return shown("Canvas/StartMenu"); }));
+  EXPECT_TRUE(menuMusic->isPlaying());
+  volume()->SetVolumeMusic(60);
+  EXPECT_FLOAT_EQ(menuMusic->volume, 0.6f);
+}
+
 TEST_F(Volumes, SourcesOfAnUnloadedLevelCountAsEmpty) {
   loadMenu();
   playLevel(5);

@@ -66,6 +66,21 @@ TEST_F(Hiding, ThePawHidesTheCatWhereItStands) {
   EXPECT_TRUE(cat()->active) << "its movement stays on: steering lets it out";
 }
 
+TEST_F(Hiding, HidingAndComingOutPlayTheSpotsTwoSounds) {
+  spot->hideSound = "sounds/hide.ogg";
+  spot->leaveSound = "sounds/leave.ogg";
+  const int before = audio.playCount();
+  hide();
+  EXPECT_EQ(audio.playCount(), before + 1);
+  EXPECT_EQ(lastClip(), "sounds/hide.ogg");
+  frames(5);
+  EXPECT_EQ(audio.playCount(), before + 1) << "once, not every frame hidden";
+  steer(1, 0);
+  frame();
+  EXPECT_EQ(lastClip(), "sounds/leave.ogg");
+  EXPECT_EQ(audio.playCount(), before + 2);
+}
+
 TEST_F(Hiding, WhileHiddenNothingIsOfferedNotEvenTheSpot) {
   hide();
   frames(10);

@@ -39,6 +39,7 @@
 #include "game/ui/LocalizationSystem.h"
 #include "game/ui/Menu.h"
 #include "game/ui/SoundDirector.h"
+#include "game/ui/KeepRunButton.h"
 #include "game/ui/SyncVolume.h"
 #include "game/ui/TurnOffTimer.h"
 #include "game/ui/UIController.h"
@@ -130,6 +131,7 @@ void registerComponents(Registry& registry) {
   registerDetectionEyes(registry);  // and the catch story's label
   registerHintLadder(registry);
   registerGameSpeed(registry);
+  registerKeepRunButton(registry);
 
   // What check-content asks of the game's scenes beyond loading.
   registerRoomReachCheck();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Json.h"
+
 namespace qp {
 
 class ScenarioRun;
@@ -43,6 +45,10 @@ struct Scenario {
   double frameTime = 0;  // real seconds handed to every frame
   std::uint64_t maxFrames = kDefaultScenarioFrames;  // frames the whole run may take
   std::vector<ScenarioEntry> steps;
+  // "recorded": a run recorded by the game (RunRecorder): the version that made it, and what
+  // the game said of the run (level, language, speed). Empty for a written scenario.
+  Json recorded;
+  std::string recordedVersion;
 };
 
 // "demo.json: step 3 (until)": how every message about a step begins.

@@ -1,0 +1,131 @@
+// A level played by a scenario is recorded through the run recorder, as the window records the
+// player; the recording, replayed headless on a fresh world and an empty store, must end in the
+// same state: the recording's own checks (the player's place, the script's step, the screens)
+// hold at its end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/appsupport/Application.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scenario/RunRecorder.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "engine/scenario/StepKinds.h"
+#include "engine/scene/Registry.h"
+#include "game/GameRegistry.h"
+
+namespace qp::game {
+namespace {
+
+const bool kRegistered = [] {
+  registerComponents(Registry::global());
+  return true;
+}();
+
+constexpr const char* kVersion = "7.7.7";
+
+struct Played {
+  RunResult result;
+  Json recording;
+};
+
+// Runs a scenario of the game's on a world that records, and takes the recording at its end.
+Played recordScenario(const std::string& name) {
+  MemoryPreferenceStore store;
+  setPreferences(&store);
+  Played played;
+  {
+    World world;
+    RunRecorder& recorder = world.extension<RunRecorder>();
+    recorder.setGameVersion(kVersion);
+    ScenarioLoad load = readScenarioFile(std::string(QP_SCENARIO_DIR) + "/" + name, builtinStepKinds());
+    EXPECT_TRUE(load.ok()) << (load.errors.empty() ? "" : load.errors.front());
+    RunOptions options;
+    options.contentRoot = QP_GAME_CONTENT_DIR;
+    played.result = runScenario(load.scenario, world, options);
+    played.recording = recorder.recording();
+  }
+  setPreferences(nullptr);
+  return played;
+}
+
+RunResult replay(const Json& recording, const std::string& version) {
+  MemoryPreferenceStore store;  // empty: the recording brings the stored progress it began with
+  setPreferences(&store);
+  RunResult result;
+  {
+    World world;
+    ScenarioLoad load = parseScenario(recording, "replay.json", ".", builtinStepKinds());
+    EXPECT_TRUE(load.ok()) << (load.errors.empty() ? "" : load.errors.front());
+    RunOptions options;
+    options.contentRoot = QP_GAME_CONTENT_DIR;
+    options.gameVersion = version;
+    if (load.ok()) result = runScenario(load.scenario, world, options);
+  }
+  setPreferences(nullptr);
+  return result;
+}
+
+std::set<std::string> checkedProbes(const Json& recording) {
+  std::set<std::string> out;
+  for (const Json& step : recording.at("steps"))
+    if (step.contains("expect")) out.insert(step.at("expect").get<std::string>());
+  return out;
+}
+
+class RunReplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RunReplay, EndsInTheRecordedState) {
+  const std::string scenario = std::string(GetParam()) + ".json";
+  const Played played = recordScenario(scenario);
+  ASSERT_TRUE(played.result.ok) << played.result.error;
+  ASSERT_TRUE(played.recording.is_object()) << "no level run began";
+
+  const std::string level = played.recording.at("recorded").at("level").dump();
+  const std::set<std::string> checked = checkedProbes(played.recording);
+  for (const std::string probe : {"Player#Transform.position", "Script#LevelEditor.actionID", "Player#Player.win"})
+    EXPECT_TRUE(checked.count("Level" + level + ":" + probe)) << probe << " is not among the end checks";
+  EXPECT_TRUE(checked.count("Canvas/WinMenu#Transform.activeSelf"));
+  EXPECT_TRUE(checked.count("prefs:GameData"));
+
+  const RunResult replayed = replay(played.recording, kVersion);
+  EXPECT_TRUE(replayed.ok) << replayed.error;
+  EXPECT_GT(replayed.frames, 100u);
+
+  // The checks have teeth: without the cat's steering the replay ends elsewhere.
+  Json unsteered = played.recording;
+  for (Json& step : unsteered.at("steps"))
+    if (step.contains("inputTrack")) {
+      Json kept = Json::array();
+      for (const Json& entry : step["inputTrack"])
+        if (entry[1] != "axis") kept.push_back(entry);
+      step["inputTrack"] = kept;
+    }
+  const RunResult diverged = replay(unsteered, kVersion);
+  EXPECT_FALSE(diverged.ok);
+  EXPECT_NE(diverged.error.find("expected =="), std::string::npos) << diverged.error;
+  if (const char* dump = std::getenv("QP_DUMP_RECORDING")) {
+    std::ofstream(std::string(dump) + "/" + GetParam() + ".json") << recordingText(played.recording);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RunReplay, ::testing::Values("level2_lose_caught", "level3_win", "level4_win"));
+
+TEST(RunReplayVersion, AnotherVersionsRecordingIsRefusedNamingBoth) {
+  const Played played = recordScenario("level3_win.json");
+  ASSERT_TRUE(played.recording.is_object());
+  const RunResult result = replay(played.recording, "7.8.0");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.frames, 0u);
+  EXPECT_NE(result.error.find("recorded by version 7.7.7"), std::string::npos) << result.error;
+  EXPECT_NE(result.error.find("this is version 7.8.0"), std::string::npos) << result.error;
+}
+
+}  // namespace
+}  // namespace qp::game

@@ -39,6 +39,7 @@
 #include "game/ui/LocalizationSystem.h"
 #include "game/ui/Menu.h"
 #include "game/ui/SoundDirector.h"
+#include "game/ui/Accessibility.h"
 #include "game/ui/KeepRunButton.h"
 #include "game/ui/SyncVolume.h"
 #include "game/ui/TurnOffTimer.h"
@@ -132,6 +133,7 @@ void registerComponents(Registry& registry) {
   registerHintLadder(registry);
   registerGameSpeed(registry);
   registerKeepRunButton(registry);
+  registerAccessibility(registry);
 
   // What check-content asks of the game's scenes beyond loading.
   registerRoomReachCheck();

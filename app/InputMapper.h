@@ -23,6 +23,7 @@
 #include <SDL.h>
 
 #include "app/KeyBindings.h"
+#include "app/PadBindings.h"
 #include "app/SdlHandles.h"
 #include "app/SdlWindow.h"
 #include "engine/core/Math.h"
@@ -56,6 +57,8 @@ class InputMapper {
 
   const KeyBindings& bindings() const { return bindings_; }
   void setBindings(const KeyBindings& b);
+  const PadBindings& padBindings() const { return padBindings_; }
+  void setPadBindings(const PadBindings& b);
 
   void setScreen(const ScreenMapping& m) { screen_ = m; }
   // Feeds one event; others than input events are ignored.
@@ -83,6 +86,7 @@ class InputMapper {
 
   Input& input_;
   KeyBindings bindings_;
+  PadBindings padBindings_ = PadBindings::defaults();
   PointerEvents pointers_;
   ScreenMapping screen_;
   std::set<SDL_Keycode> keys_;

@@ -234,6 +234,7 @@ int runWindowedGame(const WindowedRequest& request) {
   renderer.attach(window->renderer());
   World& world = session.world();
   InputMapper input(world, settings.keys);
+  input.setPadBindings(settings.pad);
   input.setScreen(screen = sync.screen());
   SettingsOverlay overlay(window->renderer(), Application::global().deviceLanguage() == "ru");
   VideoDrawer videos(window->renderer());
@@ -269,10 +270,12 @@ int runWindowedGame(const WindowedRequest& request) {
     const DesktopSettings& edited = overlay.settings();
     if (edited.fullscreen != window->fullscreen()) window->toggleFullscreen();
     if (!(edited.keys == settings.keys)) input.setBindings(edited.keys);
+    if (!(edited.pad == settings.pad)) input.setPadBindings(edited.pad);
     settings.vsync = edited.vsync;
     settings.frameRateCap = edited.frameRateCap;
     settings.language = edited.language;
     settings.keys = edited.keys;
+    settings.pad = edited.pad;
   };
 
   Application& app = Application::global();

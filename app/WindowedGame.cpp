@@ -108,13 +108,15 @@ void chooseLanguage(GameStart& start, const DesktopSettings& settings) {
   if (start.language.empty()) start.language = settings.language;
 }
 
-// The real time every frame is given: that of the rate the frames are paced to (the display's
-// refresh when it paces them), so that a recorded run replays with the same frame times.
-double pacedFrameTime(int rate, SDL_Window* window) {
+// The real time every frame is given: a whole number of the intervals the frames are paced to
+// (the display's refresh when it paces them, else the rate of the cap), as many as the frame
+// really took. A machine that keeps up gives every frame one interval, so a recorded run notes
+// the frame time only when a frame is missed, and its replay gets the very same times.
+double pacedFrameTime(int rate, bool displayPaces, SDL_Window* window, double measured) {
   SDL_DisplayMode mode;
-  if (rate <= 0 && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) rate = mode.refresh_rate;
-  if (rate <= 0) rate = FrameLimiter::kDefaultRate;
-  return 1.0 / std::max(rate, 5);  // a world frame takes at most 0.2 s without dropping game time
+  if (displayPaces && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
+    rate = rate > 0 ? std::min(rate, mode.refresh_rate) : mode.refresh_rate;
+  return FrameLimiter::wholeIntervals(rate > 0 ? rate : FrameLimiter::kDefaultRate, measured);
 }
 
 // The screen a recording was made on ("recorded": {"screen": [w, h]}).
@@ -337,8 +339,7 @@ int runWindowedGame(const WindowedRequest& request) {
     const bool displayPaces = window->vsync() && !window->minimized();
     const int rate = displayPaces ? pacing.rate
                                   : FrameLimiter::pacing(false, settings.frameRateCap, app.targetFrameRate()).rate;
-    limiter.endFrame(rate, displayPaces);
-    dt = pacedFrameTime(rate, window->window());
+    dt = pacedFrameTime(rate, displayPaces, window->window(), limiter.endFrame(rate, displayPaces));
   };
 
   if (replaying) {

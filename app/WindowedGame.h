@@ -22,8 +22,8 @@ struct WindowedRequest {
   std::string gameVersion;  // written into recordings; a recording of another version is refused
 };
 
-// Every level run is recorded (RunRecorder), so the win screen can keep it: the frames get the
-// fixed time of the rate they are paced to, and scene loads are waited for, so that a replay
+// Every level run is recorded (RunRecorder), so the win screen can keep it: each frame gets a
+// whole number of the intervals it is paced to, and scene loads are waited for, so that a replay
 // meets the same frames.
 // The exit code: 0 when the player or the game quit, kExitNoDisplay (3) when there is no
 // display, 1 when the game cannot start. Messages go to standard error.

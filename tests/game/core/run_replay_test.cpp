@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -19,6 +21,7 @@
 #include "engine/scenario/StepKinds.h"
 #include "engine/scene/Registry.h"
 #include "game/GameRegistry.h"
+#include "game/ui/KeepRunButton.h"
 
 namespace qp::game {
 namespace {
@@ -36,7 +39,9 @@ struct Played {
 };
 
 // Runs a scenario of the game's on a world that records, and takes the recording at its end.
-Played recordScenario(const std::string& name) {
+// `atEnd` sees the world before it goes.
+Played recordScenario(const std::string& name, const std::string& keepFolder = "",
+                      const std::function<void(World&)>& atEnd = nullptr) {
   MemoryPreferenceStore store;
   setPreferences(&store);
   Played played;
@@ -44,12 +49,14 @@ Played recordScenario(const std::string& name) {
     World world;
     RunRecorder& recorder = world.extension<RunRecorder>();
     recorder.setGameVersion(kVersion);
+    recorder.setKeepFolder(keepFolder);
     ScenarioLoad load = readScenarioFile(std::string(QP_SCENARIO_DIR) + "/" + name, builtinStepKinds());
     EXPECT_TRUE(load.ok()) << (load.errors.empty() ? "" : load.errors.front());
     RunOptions options;
     options.contentRoot = QP_GAME_CONTENT_DIR;
     played.result = runScenario(load.scenario, world, options);
     played.recording = recorder.recording();
+    if (atEnd) atEnd(world);
   }
   setPreferences(nullptr);
   return played;
@@ -125,6 +132,35 @@ TEST(RunReplayVersion, AnotherVersionsRecordingIsRefusedNamingBoth) {
   EXPECT_EQ(result.frames, 0u);
   EXPECT_NE(result.error.find("recorded by version 7.7.7"), std::string::npos) << result.error;
   EXPECT_NE(result.error.find("this is version 7.8.0"), std::string::npos) << result.error;
+}
+
+// Where runs are kept (the window), the win screen's button writes the run into the folder as a
+// recording that reads back; where they are not (headless), the button is not shown.
+TEST(KeepRun, TheWinScreenKeepsTheRunWhereRunsAreKept) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "qp-keep-run" / "replays";
+  fs::remove_all(folder.parent_path());
+  std::string kept;
+  bool shownHeadless = true;
+  recordScenario("level3_win.json", "", [&](World& world) {
+    shownHeadless = world.findByPath("Canvas/WinMenu/Panel/KeepRunButton")->activeSelf();
+  });
+  EXPECT_FALSE(shownHeadless);
+  recordScenario("level3_win.json", folder.string(), [&](World& world) {
+    SceneObject* button = world.findByPath("Canvas/WinMenu/Panel/KeepRunButton");
+    ASSERT_TRUE(button && button->activeInHierarchy());
+    KeepRunButton* keep = button->getComponent<KeepRunButton>();
+    keep->Keep();
+    kept = keep->lastKept;
+    EXPECT_TRUE(world.findByPath("Canvas/WinMenu/Panel/KeepRunButton/Kept")->activeSelf());
+  });
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(fs::path(kept).parent_path(), folder);
+  EXPECT_EQ(fs::path(kept).filename().string().rfind("level-3-", 0), 0u) << kept;
+  const ScenarioLoad load = readScenarioFile(kept, builtinStepKinds());
+  ASSERT_TRUE(load.ok()) << load.errors.front();
+  EXPECT_EQ(load.scenario.recordedVersion, kVersion);
+  fs::remove_all(folder.parent_path());
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ void RunRecorder::beginRun(RunStart start) {
   running_ = true;
   frames_ = 0;
   events_.clear();
+  events_.reserve(1024);  // a level's worth of changes without growing
   prefs_ = preferencesToJson(preferences());
   const Time& t = world_.time();
   clock_ = {{"time", t.time},

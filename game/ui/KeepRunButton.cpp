@@ -17,8 +17,9 @@ RunRecorder* keepingRecorder(World* world) {
 
 void KeepRunButton::onEnable() {
   if (keptNote) keptNote->setActive(false);
-  if (Button* button = object()->getComponent<Button>()) button->interactable = true;
-  if (!keepingRecorder(world())) object()->setActive(false);
+  if (!button) return;
+  if (Button* b = button->getComponent<Button>()) b->interactable = true;
+  button->setActive(keepingRecorder(world()) != nullptr);
 }
 
 void KeepRunButton::Keep() {
@@ -32,11 +33,13 @@ void KeepRunButton::Keep() {
   lastKept = path;
   Log::global().write("the run was kept in " + path);
   if (keptNote) keptNote->setActive(true);
-  if (Button* button = object()->getComponent<Button>()) button->interactable = false;
+  if (button)
+    if (Button* b = button->getComponent<Button>()) b->interactable = false;
 }
 
 void registerKeepRunButton(Registry& registry) {
   registry.component<KeepRunButton>("KeepRunButton")
+      .field("button", &KeepRunButton::button)
       .field("keptNote", &KeepRunButton::keptNote)
       .field("lastKept", &KeepRunButton::lastKept)
       .method("Keep", &KeepRunButton::Keep);

@@ -143,16 +143,16 @@ TEST(KeepRun, TheWinScreenKeepsTheRunWhereRunsAreKept) {
   std::string kept;
   bool shownHeadless = true;
   recordScenario("level3_win.json", "", [&](World& world) {
-    shownHeadless = world.findByPath("Canvas/WinMenu/Panel/KeepRunButton")->activeSelf();
+    shownHeadless = world.findByPath("Canvas/WinMenu/Panel/KeepRun/Button")->activeSelf();
   });
   EXPECT_FALSE(shownHeadless);
   recordScenario("level3_win.json", folder.string(), [&](World& world) {
-    SceneObject* button = world.findByPath("Canvas/WinMenu/Panel/KeepRunButton");
+    SceneObject* button = world.findByPath("Canvas/WinMenu/Panel/KeepRun/Button");
     ASSERT_TRUE(button && button->activeInHierarchy());
-    KeepRunButton* keep = button->getComponent<KeepRunButton>();
+    KeepRunButton* keep = world.findByPath("Canvas/WinMenu/Panel/KeepRun")->getComponent<KeepRunButton>();
     keep->Keep();
     kept = keep->lastKept;
-    EXPECT_TRUE(world.findByPath("Canvas/WinMenu/Panel/KeepRunButton/Kept")->activeSelf());
+    EXPECT_TRUE(world.findByPath("Canvas/WinMenu/Panel/KeepRun/Kept")->activeSelf());
   });
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(fs::path(kept).parent_path(), folder);

@@ -5,9 +5,10 @@
 //                -> button "Cancel" and KeyCode::Escape; Return, keypad Enter and the paw keys
 //                -> button "Submit"; the keys the game names -> their KeyCodes
 //   mouse, touch -> PointerEvents (the left button; each finger a pointer of its own)
-//   controllers  left stick and d-pad -> the axes, the d-pad also as the arrow keys; A ->
-//                "Action", "Submit" and KeyCode::Return; B and Start -> "Cancel" and Escape,
-//                as the back or pause key
+//   controllers  left stick and d-pad -> the axes, the d-pad also as the arrow keys; the paw's
+//                buttons (PadBindings: A) -> "Action", "Submit" and KeyCode::Return; the back
+//                buttons (B, Start) -> "Cancel" and Escape, as the back or pause key; the
+//                inventory's (Y) -> "Inventory"
 // So the menus can be driven by reading either the axes and the named buttons or the key codes,
 // from the keyboard or a pad alike.
 //

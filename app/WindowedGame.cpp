@@ -113,9 +113,11 @@ void chooseLanguage(GameStart& start, const DesktopSettings& settings) {
 // really took. A machine that keeps up gives every frame one interval, so a recorded run notes
 // the frame time only when a frame is missed, and its replay gets the very same times.
 double pacedFrameTime(int rate, bool displayPaces, SDL_Window* window, double measured) {
+  // A display that paces without saying its refresh is taken for a 60 Hz one.
   SDL_DisplayMode mode;
-  if (displayPaces && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0)
-    rate = rate > 0 ? std::min(rate, mode.refresh_rate) : mode.refresh_rate;
+  const int refresh = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                         : FrameLimiter::kDefaultRate;
+  if (displayPaces) rate = rate > 0 ? std::min(rate, refresh) : refresh;
   return FrameLimiter::wholeIntervals(rate > 0 ? rate : FrameLimiter::kDefaultRate, measured);
 }
 

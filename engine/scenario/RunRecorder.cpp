@@ -1,5 +1,6 @@
 #include "engine/scenario/RunRecorder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ctime>
@@ -115,13 +116,16 @@ void RunRecorder::frameEnded(World& world) {
   if (!running_) return;
   ++frames_;
   const double dt = world.time().unscaledDeltaTime;
-  if (dt != frameTime_ && frames_ > 0) {
-    // The frame just run had another time than noted: the note goes before it.
+  if (dt != frameTime_) {
+    // The frame just run had another time than noted: the note goes before it, replacing a
+    // note already there (the guess made as the run began).
     frameTime_ = dt;
-    TrackEvent e{static_cast<std::uint32_t>(frames_ - 1), TrackEvent::Kind::FrameTime, {}, 0, dt, {}};
+    const auto frame = static_cast<std::uint32_t>(frames_ - 1);
     auto at = events_.end();
-    while (at != events_.begin() && std::prev(at)->frame == e.frame) --at;
-    events_.insert(at, e);
+    while (at != events_.begin() && std::prev(at)->frame == frame) --at;
+    auto noted = std::find_if(at, events_.end(), [](const TrackEvent& e) { return e.kind == TrackEvent::Kind::FrameTime; });
+    if (noted != events_.end()) noted->value = dt;
+    else events_.insert(at, TrackEvent{frame, TrackEvent::Kind::FrameTime, {}, 0, dt, {}});
   }
   const Application& app = Application::global();
   if (app.screenWidth() != screenW_ || app.screenHeight() != screenH_) {
@@ -143,8 +147,11 @@ Json RunRecorder::recording() const {
     }
   Json steps = Json::array();
   steps.push_back({{"preferences", prefs_}});
-  for (const Json& s : start_.steps) steps.push_back(s);
+  // The clocks are set just before the step that begins the run, so that it begins at the time
+  // it began at when recorded (a wait it starts ends when it ended then).
+  for (std::size_t i = 0; i + 1 < start_.steps.size(); ++i) steps.push_back(start_.steps[i]);
   steps.push_back({{"clock", clock_}});
+  if (!start_.steps.empty()) steps.push_back(start_.steps.back());
   steps.push_back({{"inputTrack", trackEventsToJson(events_)}, {"frames", frames_}});
   // The end as checks: a replay that ends elsewhere fails, naming the first value that differs.
   for (const std::string& text : start_.endProbes) {

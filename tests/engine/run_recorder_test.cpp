@@ -20,20 +20,20 @@ TEST(RunRecorder, KeepsChangesStampedWithTheFrameTheyCameBefore) {
   Input& input = world.input();
   input.setAxis("Horizontal", 1);  // before the run: not kept
   world.frame(0.02);
-  recorder.beginRun({});
+  recorder.beginRun({});  // guesses the last frame's time for the next
   input.setAxis("Horizontal", 1);  // held already: no change
-  world.frame(0.02);
+  world.frame(0.03);  // the guess was wrong: one note of the right time
   input.setButton("Action", true);
   input.setButton("Action", true);  // a repeat
   pointer.pointerDown({100, 200}, 0);
-  world.frame(0.02);
+  world.frame(0.03);
   input.setButton("Action", false);
   world.frame(0.04);  // another frame time, noted before the frame that had it
   Application::global().focusChanged(false);
 
   const Json track = trackEventsToJson(recorder.events());
   const Json expected = Json::parse(R"([
-    [0, "frameTime", 0.02], [0, "screen", 1920, 1080], [0, "axis", "Horizontal", 1],
+    [0, "frameTime", 0.03], [0, "screen", 1920, 1080], [0, "axis", "Horizontal", 1],
     [1, "button", "Action", 1], [1, "down", 100, 200, 0],
     [2, "frameTime", 0.04], [2, "button", "Action", 0],
     [3, "focus", 0]

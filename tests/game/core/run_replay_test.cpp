@@ -19,6 +19,7 @@
 #include "engine/scenario/RunRecorder.h"
 #include "engine/scenario/ScenarioRunner.h"
 #include "engine/scenario/StepKinds.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/Registry.h"
 #include "game/GameRegistry.h"
 #include "game/ui/KeepRunButton.h"
@@ -50,7 +51,14 @@ Played recordScenario(const std::string& name, const std::string& keepFolder = "
     RunRecorder& recorder = world.extension<RunRecorder>();
     recorder.setGameVersion(kVersion);
     recorder.setKeepFolder(keepFolder);
-    ScenarioLoad load = readScenarioFile(std::string(QP_SCENARIO_DIR) + "/" + name, builtinStepKinds());
+    // The menu runs a while before the level, as it does for a player: the level's start is
+    // recorded far from the world's.
+    std::string text, error;
+    Json doc;
+    const std::string path = std::string(QP_SCENARIO_DIR) + "/" + name;
+    EXPECT_TRUE(readTextFile(path, text, error) && parseJsonWithComments(text, doc, error)) << error;
+    doc["steps"].insert(doc["steps"].begin() + 1, Json{{"waitSeconds", 3.37}});
+    ScenarioLoad load = parseScenario(doc, path, QP_SCENARIO_DIR, builtinStepKinds());
     EXPECT_TRUE(load.ok()) << (load.errors.empty() ? "" : load.errors.front());
     RunOptions options;
     options.contentRoot = QP_GAME_CONTENT_DIR;

@@ -82,7 +82,7 @@ bool parseGeometry(const std::string& text, std::pair<int, int>& out, std::strin
 // anywhere among them, and win over what follows.
 ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
   CommandLine line;
-  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry;
+  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry, record, replay;
   bool headless = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -96,7 +96,9 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
         takeOption(args, i, "--lang", "a language code", lang, error) ||
         takeOption(args, i, "--scene-file", "a scene file", sceneFile, error) ||
         takeOption(args, i, "--frames", "a number of frames", frames, error) ||
-        takeOption(args, i, "--geometry", "the window's size WIDTHxHEIGHT", geometry, error)) {
+        takeOption(args, i, "--geometry", "the window's size WIDTHxHEIGHT", geometry, error) ||
+        takeOption(args, i, "--record", "the file to record the run in", record, error) ||
+        takeOption(args, i, "--replay", "a recording or scenario file", replay, error)) {
       if (!error.empty()) return failed(error);
       continue;
     }
@@ -151,6 +153,10 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
   line.command = headless ? Command::Headless : Command::Play;
   line.dataDir = dataDir.value_or("");
   line.sceneFile = sceneFile.value_or("");
+  line.recordFile = record.value_or("");
+  line.replayFile = replay.value_or("");
+  if (record && replay) return failed("--record and --replay cannot both be given");
+  if (replay && sceneFile) return failed("--replay plays its own scenes; it cannot be used with --scene-file");
   if (lang) {
     bool known = false;
     for (const char* l : kLanguages) known = known || *lang == l;
@@ -163,6 +169,9 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
     if (line.fullscreen) return failed(std::string(*line.fullscreen ? "--fullscreen" : "--windowed") +
                                        " is for the window; it cannot be used with --headless");
     if (line.geometry) return failed("--geometry is for the window; it cannot be used with --headless");
+    if (record || replay)
+      return failed(std::string(record ? "--record" : "--replay") + " is for the window; headless, `" +
+                    game::kGameName + " run-scenario FILE` replays a recording");
   } else if (frames) {
     return failed("--frames is for headless runs: add --headless");
   }
@@ -272,6 +281,14 @@ std::string checkCommandLinePaths(const CommandLine& line) {
     case Command::Headless: {
       if (!line.sceneFile.empty() && !fs::is_regular_file(line.sceneFile, ec))
         return "--scene-file: no scene file at " + line.sceneFile;
+      if (!line.replayFile.empty() && !fs::is_regular_file(line.replayFile, ec))
+        return "--replay: no recording or scenario file at " + line.replayFile;
+      if (!line.recordFile.empty()) {
+        const fs::path file(line.recordFile);
+        if (fs::is_directory(file, ec)) return "--record: " + line.recordFile + " is a folder, not a file";
+        if (!file.parent_path().empty() && !fs::is_directory(file.parent_path(), ec))
+          return "--record: no folder " + file.parent_path().string() + " to write " + file.filename().string() + " in";
+      }
       if (line.screenshotAfter) {
         const fs::path shot(line.screenshotFile);
         if (fs::is_directory(shot, ec)) return "--screenshot-after: " + line.screenshotFile + " is a folder, not a file";
@@ -304,6 +321,10 @@ std::string usageText() {
          "      --standin KEY=VALUE sets how the publisher SDKs' stand-ins answer (advert=closed-early,\n"
          "      agreement=agree, login=cancel, ...; see docs/publisher-services.md), after\n"
          "      DIR/standin.json; it may be given more than once.\n"
+         "      --record FILE writes the last level run played (its start and its input frame by\n"
+         "      frame) to FILE when the window closes; --replay FILE plays such a recording, or any\n"
+         "      scenario file, in the window (`run-scenario FILE` plays it headless). The win\n"
+         "      screen's \"Keep this run\" writes the run into DIR/replays.\n"
          "  " + name + " --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
          "      Starts the game the same way without a window and with silent sound, and runs N\n"
          "      frames at the game's frame time (1/60 s unless the game sets a frame rate).\n"

@@ -3,6 +3,7 @@
 //
 //   quietpaws [--fullscreen|-f | --windowed|-w] [--geometry WxH] [--data-dir DIR] [--lang ru|en]
 //             [--scene-file FILE] [--screenshot-after SECONDS FILE] [--standin KEY=VALUE]...
+//             [--record FILE | --replay FILE]
 //   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--standin KEY=VALUE]...
 //   quietpaws prefs [--data-dir DIR]
 //   quietpaws run-scenario FILE [--data-dir DIR]
@@ -29,6 +30,8 @@ struct CommandLine {
   std::int64_t frames = 0;   // --frames N of a headless run
   std::optional<double> screenshotAfter;  // --screenshot-after SECONDS FILE: seconds of real time
   std::string screenshotFile;
+  std::string recordFile;  // --record FILE: the last level run played in the window goes there
+  std::string replayFile;  // --replay FILE: a recording or a scenario, played in the window
   std::optional<bool> fullscreen;         // --fullscreen (true) or --windowed (false); unset: as last time
   std::optional<std::pair<int, int>> geometry;  // --geometry WxH: the window's size in points
   // --standin KEY=VALUE, repeatable: settings of the publisher SDKs' stand-ins, in order.

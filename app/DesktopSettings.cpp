@@ -113,6 +113,58 @@ bool readKeys(const json& keys, KeyBindings& out, std::string& error) {
   return true;
 }
 
+// "pad": {"paw": ["a"], ...}: as the keys, by SDL's button names. Actions left out keep their
+// default buttons unless the file gave those to other actions.
+bool readPad(const json& pad, PadBindings& out, std::string& error) {
+  if (!pad.is_object()) {
+    error = "\"pad\": expected an object of actions and their buttons, found " + pad.dump();
+    return false;
+  }
+  PadBindings b = PadBindings::defaults();
+  std::vector<int> used;
+  for (const auto& [name, list] : pad.items()) {
+    const std::optional<PadAction> action = padActionNamed(name);
+    const std::string field = "\"pad." + name + "\"";
+    if (!action) {
+      error = field + ": not an action of the pad (the actions: paw, back, inventory)";
+      return false;
+    }
+    if (!list.is_array() || list.size() > kButtonsPerPadAction) {
+      error = field + ": expected a list of at most " + std::to_string(kButtonsPerPadAction) + " button names, found " +
+              list.dump();
+      return false;
+    }
+    while (!b.buttons(*action).empty()) b.unbind(*action, 0);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const json& v = list[i];
+      const int button = v.is_string() ? padButtonNamed(v.get<std::string>()) : -1;
+      const std::string at = "\"pad." + name + "[" + std::to_string(i) + "]\"";
+      if (button < 0) {
+        error = at + ": " + v.dump() + " is not a button name (a, b, x, y, back, start, leftshoulder, ...)";
+        return false;
+      }
+      if (isReservedPadButton(button)) {
+        error = at + ": " + v.dump() + " always steers or is the system's (the d-pad, guide)";
+        return false;
+      }
+      if (std::find(used.begin(), used.end(), button) != used.end()) {
+        error = at + ": " + v.dump() + " is bound to another action too";
+        return false;
+      }
+      used.push_back(button);
+      b.bind(*action, i, button);
+    }
+  }
+  for (PadAction a : kPadActions) {
+    if (pad.contains(padActionName(a))) continue;
+    const std::vector<int> mine = b.buttons(a);
+    for (std::size_t i = mine.size(); i-- > 0;)
+      if (std::find(used.begin(), used.end(), mine[i]) != used.end()) b.unbind(a, i);
+  }
+  out = b;
+  return true;
+}
+
 }  // namespace
 
 std::string settingsText(const DesktopSettings& s) {
@@ -133,7 +185,19 @@ std::string settingsText(const DesktopSettings& s) {
     const char* name = actionName(kKeyActions[i]);
     text += "    " + json(name).dump() + ": " + keys[name].dump() + (i + 1 < kKeyActionCount ? ",\n" : "\n");
   }
-  text += "  }\n}\n";
+  text += "  },\n";
+  json pad = json::object();
+  for (PadAction a : kPadActions) {
+    json list = json::array();
+    for (int b : s.pad.buttons(a)) list.push_back(padButtonName(b));
+    pad[padActionName(a)] = list;
+  }
+  text += "  \"pad\": {";
+  for (std::size_t i = 0; i < kPadActionCount; ++i) {
+    const char* name = padActionName(kPadActions[i]);
+    text += std::string(i ? ", " : "") + json(name).dump() + ": " + pad[name].dump();
+  }
+  text += "}\n}\n";
   return text;
 }
 
@@ -183,6 +247,7 @@ std::optional<DesktopSettings> parseSettings(const std::string& text, std::strin
     s.language = lang->get<std::string>();
   }
   if (const json* keys = top.find("keys"); keys && !readKeys(*keys, s.keys, error)) return std::nullopt;
+  if (const json* pad = top.find("pad"); pad && !readPad(*pad, s.pad, error)) return std::nullopt;
   if (!top.noOthers(error)) return std::nullopt;
   return s;
 }

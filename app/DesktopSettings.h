@@ -1,13 +1,14 @@
 #pragma once
 // The desktop player's settings, kept apart from the saves: the window's size and fullscreen,
 // vsync and the frame-rate cap used without it, the language chosen in the settings screen and
-// the key bindings. They live in <config folder>/settings.json ($XDG_CONFIG_HOME/quietpaws or
+// the key and pad-button bindings. They live in <config folder>/settings.json ($XDG_CONFIG_HOME/quietpaws or
 // ~/.config/quietpaws), written atomically; the saves stay in the data folder.
 //
 //   {"format": 1, "window": {"width": 1280, "height": 720, "fullscreen": false},
 //    "vsync": true, "frameRateCap": 60, "language": "",
 //    "keys": {"left": ["Left", "A"], "right": ["Right", "D"], "up": ["Up", "W"],
-//             "down": ["Down", "S"], "paw": ["Space", "E"], "back": ["Escape"]}}
+//             "down": ["Down", "S"], "paw": ["Space", "E"], "back": ["Escape"]},
+//    "pad": {"paw": ["a"], "back": ["b", "start"], "inventory": ["y"]}}
 //
 // Every field may be left out (its default is used); a field that is there must be right. A
 // file that cannot be read as settings is reported with what is wrong, set aside as
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/KeyBindings.h"
+#include "app/PadBindings.h"
 
 namespace qp::app {
 
@@ -30,6 +32,7 @@ struct DesktopSettings {
   int frameRateCap = 60;  // frames a second while vsync is off
   std::string language;   // "ru", "en"; empty: the system's
   KeyBindings keys = KeyBindings::defaults();
+  PadBindings pad = PadBindings::defaults();
 
   bool operator==(const DesktopSettings&) const = default;
 };

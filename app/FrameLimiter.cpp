@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace qp::app {
@@ -50,6 +51,12 @@ double FrameLimiter::endFrame(int targetFrameRate, bool vsync) {
   const double dt = std::clamp(start - frameStart_, 0.0, kMaxFrameTime);
   frameStart_ = start;
   return dt;
+}
+
+double FrameLimiter::wholeIntervals(int rate, double measured) {
+  const double interval = 1.0 / std::max(rate, 5);
+  const long most = std::max(1L, static_cast<long>(0.2 / interval + 1e-9));
+  return interval * static_cast<double>(std::clamp(std::lround(measured / interval), 1L, most));
 }
 
 }  // namespace qp::app

@@ -36,6 +36,11 @@ class FrameLimiter {
   // milliseconds at least, one that returned at once (a hidden window) did not wait.
   static double frameBudget(int targetFrameRate, bool vsync, double busy);
 
+  // The real time a frame is handed to the game: a whole number of 1/rate intervals (rate 5 at
+  // least), the number nearest to what it `measured`, from one up to 0.2 s. A frame that kept
+  // to its pace gets exactly one interval, so a recorded run replays with the same times.
+  static double wholeIntervals(int rate, double measured);
+
   // Call once the frame has been presented: waits out the rest of its budget and returns the
   // real time from the previous frame's start to the next one's, for World::frame.
   double endFrame(int targetFrameRate, bool vsync);

@@ -75,6 +75,11 @@ void InputMapper::setBindings(const KeyBindings& b) {
   apply();
 }
 
+void InputMapper::setPadBindings(const PadBindings& b) {
+  padBindings_ = b;
+  apply();
+}
+
 void InputMapper::steeredBy(bool touch) { Application::global().setTouchControlsShown(touch); }
 
 void InputMapper::handle(const SDL_Event& e) {
@@ -214,9 +219,14 @@ void InputMapper::apply() {
     dpad[3] = dpad[3] || d;
     padX = stronger(padX, stronger(pad.stickX, float(r) - float(l)));
     padY = stronger(padY, stronger(pad.stickY, float(u) - float(d)));
-    padA = padA || button(SDL_CONTROLLER_BUTTON_A);
-    padCancel = padCancel || button(SDL_CONTROLLER_BUTTON_B) || button(SDL_CONTROLLER_BUTTON_START);
-    padInventory = padInventory || button(SDL_CONTROLLER_BUTTON_Y);
+    auto boundOnPad = [&](PadAction a) {
+      for (int b : padBindings_.buttons(a))
+        if (button(b)) return true;
+      return false;
+    };
+    padA = padA || boundOnPad(PadAction::Paw);
+    padCancel = padCancel || boundOnPad(PadAction::Back);
+    padInventory = padInventory || boundOnPad(PadAction::Inventory);
   }
   input_.setAxis("Horizontal", keyX != 0 ? keyX : padX);
   input_.setAxis("Vertical", keyY != 0 ? keyY : padY);

@@ -5,9 +5,10 @@
 //                -> button "Cancel" and KeyCode::Escape; Return, keypad Enter and the paw keys
 //                -> button "Submit"; the keys the game names -> their KeyCodes
 //   mouse, touch -> PointerEvents (the left button; each finger a pointer of its own)
-//   controllers  left stick and d-pad -> the axes, the d-pad also as the arrow keys; A ->
-//                "Action", "Submit" and KeyCode::Return; B and Start -> "Cancel" and Escape,
-//                as the back or pause key
+//   controllers  left stick and d-pad -> the axes, the d-pad also as the arrow keys; the paw's
+//                buttons (PadBindings: A) -> "Action", "Submit" and KeyCode::Return; the back
+//                buttons (B, Start) -> "Cancel" and Escape, as the back or pause key; the
+//                inventory's (Y) -> "Inventory"
 // So the menus can be driven by reading either the axes and the named buttons or the key codes,
 // from the keyboard or a pad alike.
 //
@@ -23,6 +24,7 @@
 #include <SDL.h>
 
 #include "app/KeyBindings.h"
+#include "app/PadBindings.h"
 #include "app/SdlHandles.h"
 #include "app/SdlWindow.h"
 #include "engine/core/Math.h"
@@ -56,6 +58,8 @@ class InputMapper {
 
   const KeyBindings& bindings() const { return bindings_; }
   void setBindings(const KeyBindings& b);
+  const PadBindings& padBindings() const { return padBindings_; }
+  void setPadBindings(const PadBindings& b);
 
   void setScreen(const ScreenMapping& m) { screen_ = m; }
   // Feeds one event; others than input events are ignored.
@@ -83,6 +87,7 @@ class InputMapper {
 
   Input& input_;
   KeyBindings bindings_;
+  PadBindings padBindings_ = PadBindings::defaults();
   PointerEvents pointers_;
   ScreenMapping screen_;
   std::set<SDL_Keycode> keys_;

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/appsupport/Application.h"
 #include "engine/render/Camera.h"
+#include "engine/render/WorldStills.h"
 #include "engine/ui/TouchControl.h"
 
 namespace qp::app {
@@ -78,7 +79,34 @@ void Renderer::plan(World& world, PixelSize output, bool withText) {
 
 void Renderer::prefetch(World& world, PixelSize output) { plan(world, output, false); }
 
+SDL_Texture* Renderer::still(const std::string& name) const {
+  auto it = stills_.find(name);
+  return it == stills_.end() ? nullptr : it->second.get();
+}
+
+void Renderer::takeStill(World& world, PixelSize output, const std::string& name) {
+  const Camera* camera = Camera::main();
+  if (!camera || output.w <= 0 || output.h <= 0) return;
+  TexturePtr target(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, output.w, output.h));
+  if (!target || SDL_SetRenderTarget(renderer_, target.get()) != 0) return;  // no picture: its place stays empty
+  const Color bg = camera->backgroundColor;
+  SDL_SetRenderDrawColor(renderer_, channel(bg.r), channel(bg.g), channel(bg.b), 255);
+  SDL_RenderClear(renderer_);
+  plan_.clear();
+  planSprites(world, *camera);
+  std::vector<TextureCache::Request> pictures;
+  for (const Copy& c : plan_)
+    if (c.sprite) pictures.push_back({c.sprite, c.wantW, c.wantH});
+  textures_.prepare(pictures);
+  for (const Copy& c : plan_) drawCopy(c, static_cast<float>(output.h));
+  SDL_SetRenderTarget(renderer_, nullptr);
+  stills_[name] = std::move(target);
+  WorldStills::of(world).noteTaken(name);
+}
+
 void Renderer::draw(World& world, PixelSize output) {
+  if (WorldStills* stills = world.findExtension<WorldStills>())
+    for (const std::string& name : stills->takeRequests()) takeStill(world, output, name);
   const Camera* camera = Camera::main();
   const Color bg = camera ? camera->backgroundColor : kNoCameraBackground;
   SDL_SetRenderDrawColor(renderer_, channel(bg.r), channel(bg.g), channel(bg.b), 255);
@@ -126,7 +154,19 @@ void Renderer::planImage(const UiDrawItem& item) {
   copy.color = item.color;
   copy.pivot = item.screenPivot;
   copy.rotation = item.rotation;
-  if (!image.sprite.empty()) {
+  if (std::string_view still = WorldStills::nameOf(image.sprite); !still.empty()) {
+    // A picture of the world: drawn when it has been taken, else nothing.
+    auto it = stills_.find(still);
+    if (it == stills_.end()) return;
+    copy.texture = it->second.get();
+    int tw = 0, th = 0;
+    SDL_QueryTexture(copy.texture, nullptr, nullptr, &tw, &th);
+    if (image.preserveAspect && tw > 0 && th > 0) {
+      const Rect& full = item.screenRect;
+      const Vec2 pivot{(item.screenPivot.x - full.x) / full.w, (item.screenPivot.y - full.y) / full.h};
+      want = keepAspect(want, float(tw), float(th), pivot);
+    }
+  } else if (!image.sprite.empty()) {
     const PixelSize natural = textures_.naturalSize(image.sprite);
     if (natural.w > 0) {
       if (image.preserveAspect) {

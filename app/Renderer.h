@@ -1,9 +1,11 @@
 #pragma once
 // Draws a frame of the world into the window: the camera's background, the world's sprites and
 // particles through the main camera (collectSpriteDrawList), then the interface, back to front,
-// as collectUiDrawList() lists it. A frame is planned first (what goes where, at which size),
+// as collectUiDrawList() lists it. A picture of the world the game asked for (WorldStills) is
+// taken first, and shown by the interface images that name it ("still:catch"). A frame is planned first (what goes where, at which size),
 // so that the pictures it needs that have no raster yet are rasterised together, on worker
 // threads, before anything is drawn.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ class Renderer {
   void prefetch(World& world, PixelSize output);
 
   TextureCache& textures() { return textures_; }
+  // The world pictures taken for the game (WorldStills), by name; null when none is.
+  SDL_Texture* still(const std::string& name) const;
 
  private:
   // One copy of a texture to the screen. A picture's texture is looked up when it is drawn,
@@ -55,6 +59,8 @@ class Renderer {
   void planImage(const UiDrawItem& item);
   void planText(const UiDrawItem& item);
   void drawCopy(const Copy& c, float screenHeight);
+  // Draws the world alone into a picture of the output's size and keeps it under `name`.
+  void takeStill(World& world, PixelSize output, const std::string& name);
 
   std::vector<SpriteDrawItem> sprites_;
   std::vector<Copy> plan_;
@@ -62,7 +68,8 @@ class Renderer {
   SDL_Renderer* renderer_ = nullptr;
   TextureCache textures_;
   TextCache texts_;
-  TexturePtr white_;  // a plain-colour image is this pixel, tinted and stretched
+  TexturePtr white_;
+  std::map<std::string, TexturePtr, std::less<>> stills_;  // a plain-colour image is this pixel, tinted and stretched
 };
 
 }  // namespace qp::app

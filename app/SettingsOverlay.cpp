@@ -21,6 +21,15 @@ const char* actionLabel(KeyAction a, bool russian) {
   return "";
 }
 
+const char* padActionLabel(PadAction a, bool russian) {
+  switch (a) {
+    case PadAction::Paw: return russian ? "Пульт: лапа" : "Pad: paw";
+    case PadAction::Back: return russian ? "Пульт: назад, пауза" : "Pad: back, pause";
+    case PadAction::Inventory: return russian ? "Пульт: вещи" : "Pad: items";
+  }
+  return "";
+}
+
 bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
 }  // namespace
@@ -39,6 +48,7 @@ void SettingsOverlay::open(const DesktopSettings& current) {
 std::vector<SettingsOverlay::Line> SettingsOverlay::lines() const {
   std::vector<Line> out{{Row::Fullscreen}, {Row::Vsync}, {Row::Cap}, {Row::Language}};
   for (KeyAction a : kKeyActions) out.push_back({Row::Key, a});
+  for (PadAction a : kPadActions) out.push_back({Row::PadButton, KeyAction::Left, a});
   out.push_back({Row::ResetKeys});
   out.push_back({Row::Close});
   return out;
@@ -69,7 +79,16 @@ std::vector<std::string> SettingsOverlay::rowTexts(std::size_t row) const {
       }
       return out;
     }
-    case Row::ResetKeys: return {text("Default keys", "Клавиши по умолчанию")};
+    case Row::PadButton: {
+      std::vector<std::string> out{padActionLabel(line.padAction, russian_)};
+      const auto& buttons = edited_.pad.buttons(line.padAction);
+      for (std::size_t i = 0; i < kButtonsPerPadAction; ++i) {
+        const bool waiting = capturing_ && row_ == row && column_ == i;
+        out.push_back(waiting ? text("press a button…", "нажмите кнопку…") : i < buttons.size() ? padButtonName(buttons[i]) : "—");
+      }
+      return out;
+    }
+    case Row::ResetKeys: return {text("Default keys and buttons", "Клавиши и кнопки по умолчанию")};
     case Row::Close: return {text("Close (Esc)", "Закрыть (Esc)")};
   }
   return {};
@@ -100,6 +119,7 @@ bool SettingsOverlay::change(int step) {
       return true;
     }
     case Row::Key:
+    case Row::PadButton:
       column_ = step < 0 ? 0 : 1;
       return false;
     default:
@@ -110,11 +130,13 @@ bool SettingsOverlay::change(int step) {
 bool SettingsOverlay::activate() {
   switch (lines()[row_].row) {
     case Row::Key:
+    case Row::PadButton:
       capturing_ = true;
       return false;
     case Row::ResetKeys: {
-      const bool changed = !(edited_.keys == KeyBindings::defaults());
+      const bool changed = !(edited_.keys == KeyBindings::defaults()) || !(edited_.pad == PadBindings::defaults());
       edited_.keys = KeyBindings::defaults();
+      edited_.pad = PadBindings::defaults();
       return changed;
     }
     case Row::Close:
@@ -140,8 +162,21 @@ bool SettingsOverlay::bindCaptured(SDL_Keycode key) {
   return edited_.keys.bind(action, slot, key);
 }
 
+bool SettingsOverlay::bindCapturedButton(int button) {
+  capturing_ = false;
+  const PadAction action = lines()[row_].padAction;
+  const std::size_t slot = std::min(column_, edited_.pad.buttons(action).size());
+  return edited_.pad.bind(action, slot, button);
+}
+
 bool SettingsOverlay::clearKey() {
   const Line line = lines()[row_];
+  if (line.row == Row::PadButton) {
+    // Each pad action keeps a button too.
+    if (edited_.pad.buttons(line.padAction).size() < 2) return false;
+    edited_.pad.unbind(line.padAction, column_);
+    return true;
+  }
   if (line.row != Row::Key) return false;
   // An action keeps at least one key, so the game can always be steered and paused.
   if (edited_.keys.keys(line.action).size() < 2) return false;
@@ -154,10 +189,11 @@ bool SettingsOverlay::handle(const SDL_Event& e, const ScreenMapping& screen) {
   if (e.type == SDL_KEYDOWN) {
     const SDL_Keycode k = e.key.keysym.sym;
     if (capturing_) {
-      if (k == SDLK_F1) {
+      if (k == SDLK_F1 || (lines()[row_].row == Row::PadButton && k == SDLK_ESCAPE)) {
         capturing_ = false;
         return false;
       }
+      if (lines()[row_].row == Row::PadButton) return false;  // a pad row waits for a button
       if (e.key.repeat || isReservedKey(k)) return false;  // F11, F12, Return cannot be bound
       return bindCaptured(k);
     }
@@ -174,6 +210,11 @@ bool SettingsOverlay::handle(const SDL_Event& e, const ScreenMapping& screen) {
       case SDLK_ESCAPE: close(); return false;
       default: return false;
     }
+  }
+  if (e.type == SDL_CONTROLLERBUTTONDOWN && capturing_ && lines()[row_].row == Row::PadButton) {
+    // The d-pad and guide cannot be bound: the row keeps waiting.
+    if (isReservedPadButton(e.cbutton.button)) return false;
+    return bindCapturedButton(e.cbutton.button);
   }
   if (e.type == SDL_CONTROLLERBUTTONDOWN && !capturing_) {
     switch (e.cbutton.button) {
@@ -247,7 +288,7 @@ void SettingsOverlay::draw(PixelSize output) {
     }
     const std::vector<std::string> t = rowTexts(r);
     put(t[0], rect.x + pad, rect.y, rect.h, chosen, cream, LineAlign::Left, rect.w);
-    if (all[r].row == Row::Key) {
+    if (all[r].row == Row::Key || all[r].row == Row::PadButton) {
       for (std::size_t c = 0; c < kKeysPerAction; ++c) {
         const SDL_Rect cell{rect.x + rect.w - int(kKeysPerAction - c) * keyW, rect.y + rect.h / 10, keyW - pad / 2,
                             rect.h * 8 / 10};
@@ -261,7 +302,10 @@ void SettingsOverlay::draw(PixelSize output) {
     }
   }
   const int helpY = panel.y + rowH * 3 / 2 + int(all.size()) * rowH;
-  put(capturing_ ? text("Press the new key; F1 keeps the old one", "Нажмите новую клавишу; F1 оставит прежнюю")
+  const bool padRow = all[row_].row == Row::PadButton;
+  put(capturing_ ? (padRow ? text("Press the new pad button; Esc or F1 keeps the old one",
+                                  "Нажмите новую кнопку пульта; Esc или F1 оставит прежнюю")
+                           : text("Press the new key; F1 keeps the old one", "Нажмите новую клавишу; F1 оставит прежнюю"))
                  : text("↑↓ choose · ←→ or Enter change · Del removes a second key · Esc closes",
                         "↑↓ выбор · ←→ или Enter изменить · Del убирает вторую клавишу · Esc закрыть"),
       panel.x, helpY, rowH * 3 / 2, false, dim, LineAlign::Center, panel.w, std::max(9, font * 8 / 10), panel.w - 2 * pad);

@@ -1,9 +1,10 @@
 #pragma once
 // The desktop settings screen, drawn by the front end over the game (F1 opens and closes it):
 // fullscreen, vsync, the frame-rate cap used without vsync, the language for the next start, and
-// the keyboard keys of each action, two an action. The arrows choose, Return or Space changes
-// (on a key: press the new key; F1 cancels), Delete takes a second key away, Escape closes; the
-// mouse and a pad's d-pad, A and B work too. It edits a copy of the settings; the game loop
+// the keyboard keys of each action, two an action, and the pad's buttons of the paw, back and
+// the inventory, two an action. The arrows choose, Return or Space changes (on a key: press the
+// new key; on a pad button: press the new button; F1 cancels), Delete takes a second one away,
+// Escape closes; the mouse and a pad's d-pad, A and B work too. It edits a copy of the settings; the game loop
 // applies each change at once and saves the file when the screen closes.
 //
 // It lives in the front end because it is the desktop's own: the game's menus know nothing of
@@ -46,10 +47,11 @@ class SettingsOverlay {
   void draw(PixelSize output);
 
  private:
-  enum class Row { Fullscreen, Vsync, Cap, Language, Key, ResetKeys, Close };
+  enum class Row { Fullscreen, Vsync, Cap, Language, Key, PadButton, ResetKeys, Close };
   struct Line {
     Row row;
-    KeyAction action = KeyAction::Left;  // for Row::Key
+    KeyAction action = KeyAction::Left;     // for Row::Key
+    PadAction padAction = PadAction::Paw;   // for Row::PadButton
   };
   std::vector<Line> lines() const;
   const char* text(const char* en, const char* ru) const { return russian_ ? ru : en; }
@@ -57,6 +59,7 @@ class SettingsOverlay {
   bool change(int step);  // Left/Right on a value
   bool activate();        // Return, Space, a click, pad A
   bool bindCaptured(SDL_Keycode key);
+  bool bindCapturedButton(int button);
   bool clearKey();
 
   SDL_Renderer* renderer_;

@@ -26,6 +26,10 @@
 #include "engine/appsupport/ProgramName.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/World.h"
+#include "engine/scenario/RunRecorder.h"
+#include "engine/scenario/ScenarioRunner.h"
+#include "engine/scenario/StepKinds.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/startup/Commands.h"
 #include "game/GameName.h"
 
@@ -104,6 +108,28 @@ void chooseLanguage(GameStart& start, const DesktopSettings& settings) {
   if (start.language.empty()) start.language = settings.language;
 }
 
+// The real time every frame is given: a whole number of the intervals the frames are paced to
+// (the display's refresh when it paces them, else the rate of the cap), as many as the frame
+// really took. A machine that keeps up gives every frame one interval, so a recorded run notes
+// the frame time only when a frame is missed, and its replay gets the very same times.
+double pacedFrameTime(int rate, bool displayPaces, SDL_Window* window, double measured) {
+  // A display that paces without saying its refresh is taken for a 60 Hz one.
+  SDL_DisplayMode mode;
+  const int refresh = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                         : FrameLimiter::kDefaultRate;
+  if (displayPaces) rate = rate > 0 ? std::min(rate, refresh) : refresh;
+  return FrameLimiter::wholeIntervals(rate > 0 ? rate : FrameLimiter::kDefaultRate, measured);
+}
+
+// The screen a recording was made on ("recorded": {"screen": [w, h]}).
+std::optional<std::pair<int, int>> recordedScreen(const Scenario& scenario) {
+  const Json& screen = scenario.recorded.is_object() ? scenario.recorded.value("screen", Json()) : Json();
+  if (!screen.is_array() || screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer())
+    return std::nullopt;
+  return std::make_pair(std::clamp(screen[0].get<int>(), DesktopSettings::kMinWidth, DesktopSettings::kMaxSide),
+                        std::clamp(screen[1].get<int>(), DesktopSettings::kMinHeight, DesktopSettings::kMaxSide));
+}
+
 }  // namespace
 
 int runWindowedGame(const WindowedRequest& request) {
@@ -115,12 +141,27 @@ int runWindowedGame(const WindowedRequest& request) {
               << " run-scenario FILE` to run without one.\n";
     return kExitNoDisplay;
   }
+  // A file to replay is read first: a broken one, or one of another version, opens no window.
+  const bool replaying = !request.replayFile.empty();
+  ScenarioLoad replay;
+  if (replaying) {
+    replay = readScenarioFile(request.replayFile, builtinStepKinds());
+    for (const auto& e : replay.errors) std::cerr << e << '\n';
+    if (!replay.ok()) return kExitFailed;
+    if (std::string refused = refusedRecording(replay.scenario, request.gameVersion); !refused.empty()) {
+      std::cerr << refused << '\n';
+      return kExitFailed;
+    }
+  }
   const std::string settingsFile = settingsFileIn(request.configDir);
   LoadedSettings loaded = loadSettings(settingsFile);
   report(loaded.problems);
   DesktopSettings settings = loaded.settings;
   if (request.fullscreen) settings.fullscreen = *request.fullscreen;
   if (request.geometry) std::tie(settings.windowWidth, settings.windowHeight) = *request.geometry;
+  // A recording's pointer went to points of its own screen: the window takes that size.
+  const auto replayScreen = replaying ? recordedScreen(replay.scenario) : std::nullopt;
+  if (replayScreen && !request.geometry) std::tie(settings.windowWidth, settings.windowHeight) = *replayScreen;
 
   SdlWindow::Failure failure;
   std::string error;
@@ -171,6 +212,11 @@ int runWindowedGame(const WindowedRequest& request) {
   bool gameStarted = false;
   std::thread starting([&] {
     try {
+      if (replaying) {
+        // The replay's own steps load its scenes, on a store of its own.
+        gameStarted = session.startForScenario(start.contentDir, startErrors);
+        return;
+      }
       gameStarted = session.start(start, startErrors);
       if (!gameStarted) return;
       session.frame(fixedFrameTime(Application::global().targetFrameRate()));
@@ -192,10 +238,14 @@ int runWindowedGame(const WindowedRequest& request) {
   renderer.attach(window->renderer());
   World& world = session.world();
   InputMapper input(world, settings.keys);
+  input.setPadBindings(settings.pad);
   input.setScreen(screen = sync.screen());
   SettingsOverlay overlay(window->renderer(), Application::global().deviceLanguage() == "ru");
   VideoDrawer videos(window->renderer());
   FrameLimiter limiter;
+  // Loads are waited for, so that the frame a level appears in does not depend on the parsing
+  // thread: a recorded run meets its level in the same frame when it is replayed.
+  SceneManager::of(world).setWaitForLoads(true);
 
   // The settings as the player left them: the window's shape from the window itself.
   auto keep = [&] {
@@ -224,30 +274,130 @@ int runWindowedGame(const WindowedRequest& request) {
     const DesktopSettings& edited = overlay.settings();
     if (edited.fullscreen != window->fullscreen()) window->toggleFullscreen();
     if (!(edited.keys == settings.keys)) input.setBindings(edited.keys);
+    if (!(edited.pad == settings.pad)) input.setPadBindings(edited.pad);
     settings.vsync = edited.vsync;
     settings.frameRateCap = edited.frameRateCap;
     settings.language = edited.language;
     settings.keys = edited.keys;
+    settings.pad = edited.pad;
   };
 
   Application& app = Application::global();
   const double started = steadySeconds();
   double dt = fixedFrameTime(app.targetFrameRate());
-  bool running = true, saveShot = false, firstFrameShown = false;
-  while (running) {
+  bool running = true, saveShot = false, firstFrameShown = false, finished = false;
+  int exitCode = kExitOk;
+
+  // The window's own keys, read whoever steers: F11 fullscreen, F12 a screenshot.
+  auto windowKey = [&](const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+    if (e.key.keysym.sym == SDLK_F11) {
+      window->toggleFullscreen();
+      if (overlay.isOpen()) overlay.noteFullscreen(window->fullscreen());
+    }
+    if (e.key.keysym.sym == SDLK_F12) saveShot = true;
+  };
+
+  // Draws the frame that ran, presents it and waits out its time. A run for a picture ends here
+  // (`finished`), and leaves the player's settings as they were.
+  auto showFrame = [&] {
+    const FrameLimiter::Pacing pacing = FrameLimiter::pacing(settings.vsync, settings.frameRateCap, app.targetFrameRate());
+    sync.settings(pacing.vsync);
+    const bool shotDue = request.screenshotAfter && steadySeconds() - started >= *request.screenshotAfter;
+    if (!window->minimized() || shotDue) {
+      renderer.draw(world, screen.output);
+      if (!firstFrameShown) startupStep("first frame drawn, before presenting");
+      videos.draw(world, screen.output);
+      overlay.draw(screen.output);
+      if (saveShot) {
+        saveShot = false;
+        std::string path = newScreenshotPath(start.dataDir, std::time(nullptr), error);
+        if (!path.empty() && saveScreenshot(window->renderer(), screen.output, path, error))
+          std::cerr << programName() << ": screenshot saved to " << path << '\n';
+        else
+          std::cerr << programName() << ": the screenshot was not saved: " << error << '\n';
+      }
+      if (shotDue) {
+        finished = true;
+        if (!saveScreenshot(window->renderer(), screen.output, request.screenshotFile, error)) {
+          std::cerr << programName() << ": --screenshot-after: " << error << '\n';
+          exitCode = kExitFailed;
+          return;
+        }
+        std::cerr << programName() << ": screenshot of " << screen.output.w << "x" << screen.output.h << " pixels saved to "
+                  << request.screenshotFile << '\n';
+        return;
+      }
+      SDL_RenderPresent(window->renderer());
+      if (!firstFrameShown) {
+        firstFrameShown = true;
+        if (reportingStartup())
+          std::cerr << programName() << ": first frame drawn " << secondsSinceProcessStart() * 1000.0
+                    << " ms after the process started\n";
+      }
+    }
+    // Where presenting does not wait for the display (no vsync to be had, a minimised window),
+    // the cap paces the frames as if vsync were off.
+    const bool displayPaces = window->vsync() && !window->minimized();
+    const int rate = displayPaces ? pacing.rate
+                                  : FrameLimiter::pacing(false, settings.frameRateCap, app.targetFrameRate()).rate;
+    dt = pacedFrameTime(rate, displayPaces, window->window(), limiter.endFrame(rate, displayPaces));
+  };
+
+  if (replaying) {
+    // The replay steers; the player may only watch, switch fullscreen, take pictures or close.
+    // Its frames are paced to its own frame time.
+    RunOptions options;
+    options.contentRoot = start.contentDir;
+    options.gameVersion = request.gameVersion;
+    options.out = &std::cout;
+    options.afterFrame = [&] {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running = false;
+        windowKey(e);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen = sync.screen();
+      }
+      if (!running) return false;
+      const bool shotDue = request.screenshotAfter && steadySeconds() - started >= *request.screenshotAfter;
+      if (shotDue || saveShot) {
+        showFrame();  // writes the picture
+        return !finished;
+      }
+      sync.settings(false);
+      if (!window->minimized()) {
+        renderer.draw(world, screen.output);
+        videos.draw(world, screen.output);
+        SDL_RenderPresent(window->renderer());
+      }
+      limiter.endFrame(static_cast<int>(std::lround(1.0 / world.time().unscaledDeltaTime)), false);
+      return true;
+    };
+    const RunResult result = runScenario(replay.scenario, world, options);
+    if (finished) return exitCode;
+    if (!running) return kExitOk;
+    if (result.ok)
+      std::cerr << programName() << ": " << request.replayFile << ": replayed, " << result.frames
+                << " frames; the game is yours from here\n";
+    else
+      std::cerr << result.error << '\n';
+    input.releaseAll();
+  }
+
+  // Every level run is recorded from its start, so that the win screen can keep it.
+  RunRecorder& recorder = world.extension<RunRecorder>();
+  recorder.setGameVersion(request.gameVersion);
+  recorder.setKeepFolder((std::filesystem::path(start.dataDir) / "replays").string());
+  recorder.watchPointer(input.pointers());
+
+  while (running && !finished) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.sym == SDLK_F11) {
-          window->toggleFullscreen();
-          if (overlay.isOpen()) overlay.noteFullscreen(window->fullscreen());
-        }
-        if (e.key.keysym.sym == SDLK_F12) saveShot = true;
-        if (e.key.keysym.sym == SDLK_F1 && !overlay.capturing()) {
-          openOrCloseSettings();
-          continue;
-        }
+      windowKey(e);
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F1 && !overlay.capturing()) {
+        openOrCloseSettings();
+        continue;
       }
       if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input.setScreen(screen = sync.screen());
@@ -267,8 +417,6 @@ int runWindowedGame(const WindowedRequest& request) {
     }
     if (!running) break;
     input.setScreen(screen = sync.screen());
-    const FrameLimiter::Pacing pacing = FrameLimiter::pacing(settings.vsync, settings.frameRateCap, app.targetFrameRate());
-    sync.settings(pacing.vsync);
 
     try {
       session.frame(dt);
@@ -278,45 +426,17 @@ int runWindowedGame(const WindowedRequest& request) {
       return kExitFailed;
     }
     if (app.quitRequested()) break;
-
-    const bool shotDue = request.screenshotAfter && steadySeconds() - started >= *request.screenshotAfter;
-    if (!window->minimized() || shotDue) {
-      renderer.draw(world, screen.output);
-      if (!firstFrameShown) startupStep("first frame drawn, before presenting");
-      videos.draw(world, screen.output);
-      overlay.draw(screen.output);
-      if (saveShot) {
-        saveShot = false;
-        std::string path = newScreenshotPath(start.dataDir, std::time(nullptr), error);
-        if (!path.empty() && saveScreenshot(window->renderer(), screen.output, path, error))
-          std::cerr << programName() << ": screenshot saved to " << path << '\n';
-        else
-          std::cerr << programName() << ": the screenshot was not saved: " << error << '\n';
-      }
-      if (shotDue) {
-        // A run for a picture leaves the player's settings as they were.
-        if (!saveScreenshot(window->renderer(), screen.output, request.screenshotFile, error)) {
-          std::cerr << programName() << ": --screenshot-after: " << error << '\n';
-          return kExitFailed;
-        }
-        std::cerr << programName() << ": screenshot of " << screen.output.w << "x" << screen.output.h << " pixels saved to "
-                  << request.screenshotFile << '\n';
-        return kExitOk;
-      }
-      SDL_RenderPresent(window->renderer());
-      if (!firstFrameShown) {
-        firstFrameShown = true;
-        if (reportingStartup())
-          std::cerr << programName() << ": first frame drawn " << secondsSinceProcessStart() * 1000.0
-                    << " ms after the process started\n";
-      }
-    }
-    // Where presenting does not wait for the display (no vsync to be had, a minimised window),
-    // the cap paces the frames as if vsync were off.
-    const bool displayPaces = window->vsync() && !window->minimized();
-    const int rate = displayPaces ? pacing.rate
-                                  : FrameLimiter::pacing(false, settings.frameRateCap, app.targetFrameRate()).rate;
-    dt = limiter.endFrame(rate, displayPaces);
+    showFrame();
+  }
+  if (finished) return exitCode;
+  if (!request.recordFile.empty()) {
+    if (!recorder.hasRun())
+      std::cerr << programName() << ": --record: no level was played, so nothing was written to " << request.recordFile << '\n';
+    else if (recorder.write(request.recordFile, error))
+      std::cerr << programName() << ": the run (" << recorder.framesRecorded() << " frames) was recorded in "
+                << request.recordFile << '\n';
+    else
+      std::cerr << programName() << ": --record: " << error << '\n';
   }
   keep();
   // QP_REPORT_PICTURES=1: how often pictures were rasterised, and what the cache holds at the end.

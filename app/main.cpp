@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
       request.configDir = configDir;
       request.fullscreen = line.fullscreen;
       request.geometry = line.geometry;
+      request.recordFile = line.recordFile;
+      request.replayFile = line.replayFile;
+      request.gameVersion = QP_VERSION;
       return qp::app::runWindowedGame(request);
     }
     default:
@@ -123,5 +126,6 @@ int main(int argc, char** argv) {
   request.scenarioFile = line.scenarioFile;
   request.contentDir = line.contentDir.empty() ? contentDir : line.contentDir;
   request.dataDir = dataDir;
+  request.gameVersion = QP_VERSION;
   return qp::runScenarioCommand(request, std::cout, std::cerr);
 }

@@ -40,6 +40,8 @@
 #include "game/ui/LocalizationSystem.h"
 #include "game/ui/Menu.h"
 #include "game/ui/SoundDirector.h"
+#include "game/ui/Accessibility.h"
+#include "game/ui/KeepRunButton.h"
 #include "game/ui/SyncVolume.h"
 #include "game/ui/TurnOffTimer.h"
 #include "game/ui/UIController.h"
@@ -132,6 +134,8 @@ void registerComponents(Registry& registry) {
   registerDetectionEyes(registry);  // and the catch story's label
   registerHintLadder(registry);
   registerGameSpeed(registry);
+  registerKeepRunButton(registry);
+  registerAccessibility(registry);
 
   // What check-content asks of the game's scenes beyond loading.
   registerRoomReachCheck();

@@ -86,6 +86,10 @@ class World {
 
   // Runs one whole frame of `dt` real seconds.
   void frame(double dt);
+  // Game time fed in and not yet used by a physics step. A replay restores it with the clocks,
+  // so that its physics steps fall in the same frames as the recorded run's.
+  double physicsAccumulator() const { return accumulator_; }
+  void setPhysicsAccumulator(double seconds) { accumulator_ = seconds; }
 
   // ---- objects ----
   // Makes an active object at once, as a root of `scene` (default: the active scene) or as a

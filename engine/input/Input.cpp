@@ -5,6 +5,7 @@
 namespace qp {
 
 void Input::setAxis(std::string_view name, float value) {
+  if (observer_) observer_->axisSet(name, value);
   auto it = axes_.find(name);
   float v = std::clamp(value, -1.0f, 1.0f);
   if (it == axes_.end()) axes_.emplace(std::string(name), v);
@@ -17,6 +18,7 @@ float Input::getAxisRaw(std::string_view name) const {
 }
 
 void Input::setButton(std::string_view name, bool down) {
+  if (observer_) observer_->buttonSet(name, down);
   bool held = held_.find(name) != held_.end();
   if (down && !held) {
     held_.emplace(name);
@@ -32,6 +34,7 @@ bool Input::getButtonDown(std::string_view name) const { return down_.find(name)
 bool Input::getButtonUp(std::string_view name) const { return up_.find(name) != up_.end(); }
 
 void Input::setKey(KeyCode key, bool down) {
+  if (observer_) observer_->keySet(key, down);
   int k = static_cast<int>(key);
   bool held = keysHeld_.count(k) != 0;
   if (down && !held) {
@@ -48,6 +51,7 @@ bool Input::getKeyDown(KeyCode key) const { return keysDown_.count(static_cast<i
 bool Input::getKeyUp(KeyCode key) const { return keysUp_.count(static_cast<int>(key)) != 0; }
 
 void Input::releaseAll() {
+  if (observer_) observer_->allReleased();
   for (auto& a : axes_) a.second = 0;
   for (const auto& b : held_) up_.insert(b);
   held_.clear();

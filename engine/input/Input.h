@@ -19,8 +19,22 @@ enum class KeyCode : int {
   F11 = 1100, F12,
 };
 
+// Told of every change fed into the input from outside (the run recorder listens).
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void axisSet(std::string_view name, float value) = 0;
+  virtual void buttonSet(std::string_view name, bool down) = 0;
+  virtual void keySet(KeyCode key, bool down) = 0;
+  virtual void allReleased() = 0;
+};
+
 class Input {
  public:
+  // One observer at a time; null stops the reports.
+  void setObserver(InputObserver* observer) { observer_ = observer; }
+  InputObserver* observer() const { return observer_; }
+
   // Raw axis values in [-1, 1] by name ("Horizontal", "Vertical").
   void setAxis(std::string_view name, float value);
   float getAxisRaw(std::string_view name) const;
@@ -49,6 +63,7 @@ class Input {
   std::unordered_map<std::string, float, Hash, std::equal_to<>> axes_;
   std::unordered_set<std::string, Hash, std::equal_to<>> held_, down_, up_;
   std::unordered_set<int> keysHeld_, keysDown_, keysUp_;
+  InputObserver* observer_ = nullptr;
 };
 
 }  // namespace qp

@@ -560,6 +560,7 @@ void addBuiltinSteps(StepKinds& kinds) {
   kinds.add("print", parsePrint);
   addUiSteps(kinds);
   addCallStep(kinds);
+  addReplaySteps(kinds);
 }
 
 }  // namespace qp

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Json.h"
+
 namespace qp {
 
 class ScenarioRun;
@@ -46,6 +48,10 @@ struct Scenario {
   // The steps in the order they run: those taken from the start of another scenario
   // ("startWith"), then the file's own.
   std::vector<ScenarioEntry> steps;
+  // "recorded": a run recorded by the game (RunRecorder): the version that made it, and what
+  // the game said of the run (level, language, speed). Empty for a written scenario.
+  Json recorded;
+  std::string recordedVersion;
 };
 
 // "demo.json: step 3 (until)": how every message about a step begins.

@@ -2,6 +2,7 @@
 // Runs a scenario on a world without a window: every frame gets the scenario's fixed frame
 // time, so a run gives the same frames, probes and verdict every time.
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -22,6 +23,10 @@ struct RunOptions {
   // empty keeps the world's own.
   std::string contentRoot;
   std::ostream* out = nullptr;  // probe lines go here; null drops them
+  // The game's version: a recording made by another is refused before it runs. Empty: no check.
+  std::string gameVersion;
+  // Called after every frame (the window draws it); false stops the run there.
+  std::function<bool()> afterFrame;
 };
 
 // What a step may use while it runs.
@@ -33,7 +38,11 @@ class ScenarioRun {
   World& world() { return world_; }
   const Scenario& scenario() const { return scenario_; }
 
-  // One frame of the scenario's frame time. At the run's limit ("maxFrames") it runs none and
+  // The real seconds of the frames that follow (a recording's track changes it), at first the
+  // scenario's "frameTime".
+  double frameTime() const { return frameTime_; }
+  void setFrameTime(double seconds) { frameTime_ = seconds; }
+  // One frame of the frame time. At the run's limit ("maxFrames") it runs none and
   // ends the run: the step that asked fails, naming the limit.
   void frame();
   std::uint64_t framesRun() const { return frames_; }
@@ -60,6 +69,7 @@ class ScenarioRun {
   const Scenario& scenario_;
   const RunOptions& options_;
   std::uint64_t frames_ = 0;
+  double frameTime_ = 0;
   bool buildListRead_ = false;
   std::unique_ptr<PointerEvents> pointer_;
   std::map<int, Vec2> heldPointers_;
@@ -72,6 +82,10 @@ struct RunResult {
   std::uint64_t frames = 0;
   double gameTime = 0;
 };
+
+// "FILE was recorded by version X of the game; this is version Y ..." when a recording comes
+// from another version than `gameVersion`; empty when it may run.
+std::string refusedRecording(const Scenario& scenario, const std::string& gameVersion);
 
 // Runs the steps in order and stops at the first that fails.
 RunResult runScenario(const Scenario& scenario, World& world, const RunOptions& options);

@@ -125,9 +125,19 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
   auto fileError = [&](const std::string& m) { out.errors.push_back(s.file + ": " + m); };
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "format" && it.key() != "description" && it.key() != "content" && it.key() != "frameTime" &&
-        it.key() != "steps" && it.key() != "maxFrames" && it.key() != "startWith")
+        it.key() != "steps" && it.key() != "maxFrames" && it.key() != "startWith" &&
+        it.key() != "recorded")
       fileError("unknown key " + quotedShort(it.key()) +
-                " (a scenario holds format, description, content, frameTime, maxFrames, startWith and steps)");
+                " (a scenario holds format, description, content, frameTime, maxFrames, startWith, recorded and steps)");
+
+  if (doc.contains("recorded")) {
+    const Json& r = doc["recorded"];
+    if (!r.is_object() || !r.contains("version") || !r["version"].is_string() || r["version"].get<std::string>().empty())
+      fileError("\"recorded\" must be an object naming the game's \"version\" that recorded the run, found " +
+                describeJson(r));
+    else
+      s.recorded = r, s.recordedVersion = r["version"].get<std::string>();
+  }
 
   if (!doc.contains("format")) {
     fileError("missing \"format\": " + std::to_string(kScenarioFormat));

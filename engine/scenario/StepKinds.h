@@ -60,10 +60,11 @@ class StepKinds {
   std::map<std::string, StepParser, std::less<>> parsers_;
 };
 
-// The kinds every scenario can use (BuiltinSteps.cpp, UiSteps.cpp, CallStep.cpp).
+// The kinds every scenario can use (BuiltinSteps.cpp, UiSteps.cpp, CallStep.cpp, ReplaySteps.cpp).
 void addBuiltinSteps(StepKinds& kinds);
 void addUiSteps(StepKinds& kinds);
 void addCallStep(StepKinds& kinds);
+void addReplaySteps(StepKinds& kinds);  // ReplaySteps.cpp: what a recorded run is played with
 StepKinds builtinStepKinds();
 
 struct ScenarioLoad {

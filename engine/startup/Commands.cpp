@@ -1,6 +1,7 @@
 #include "engine/startup/Commands.h"
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <system_error>
 
@@ -23,24 +24,34 @@ int runScenarioCommand(const RunScenarioRequest& request, std::ostream& out, std
     err << programName() << ": the data folder " << request.dataDir << " cannot be made: " << ec.message() << '\n';
     return kExitFailed;
   }
-  // The store is open for the whole run, as it is in the game; a damaged file is reported
-  // (and set aside by the store), never a reason to stop.
-  FilePreferenceStore prefs(prefsFileIn(request.dataDir));
-  for (const auto& p : prefs.problems()) err << programName() << ": preferences: " << p << '\n';
-  setPreferences(&prefs);
-  struct Uninstall {
-    ~Uninstall() { setPreferences(nullptr); }
-  } uninstall;
-
   ScenarioLoad load = readScenarioFile(request.scenarioFile, builtinStepKinds());
   if (!load.ok()) {
     for (const auto& e : load.errors) err << e << '\n';
     return kExitFailed;
   }
+  if (std::string refused = refusedRecording(load.scenario, request.gameVersion); !refused.empty()) {
+    err << refused << '\n';
+    return kExitFailed;
+  }
+  // The store is open for the whole run, as it is in the game; a damaged file is reported
+  // (and set aside by the store), never a reason to stop.
+  std::unique_ptr<PreferenceStore> prefs;
+  if (load.scenario.recorded.is_null()) {
+    auto file = std::make_unique<FilePreferenceStore>(prefsFileIn(request.dataDir));
+    for (const auto& p : file->problems()) err << programName() << ": preferences: " << p << '\n';
+    prefs = std::move(file);
+  } else {
+    prefs = std::make_unique<MemoryPreferenceStore>();
+  }
+  setPreferences(prefs.get());
+  struct Uninstall {
+    ~Uninstall() { setPreferences(nullptr); }
+  } uninstall;
   World world;
   RunOptions options;
   options.contentRoot = request.contentDir;
   options.out = &out;
+  options.gameVersion = request.gameVersion;
   RunResult result = runScenario(load.scenario, world, options);
   if (!result.ok) {
     err << result.error << '\n';

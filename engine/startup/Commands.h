@@ -15,9 +15,11 @@ struct RunScenarioRequest {
   std::string scenarioFile;
   std::string dataDir;     // the preference store lives in <dataDir>/prefs.json
   std::string contentDir;  // the build list, scenes and templates
+  std::string gameVersion; // a recording made by another version is refused
 };
 
-// Reads and runs a scenario headless. Probe lines go to `out`; problems of the preference
+// Reads and runs a scenario headless. A recorded run (one with "recorded") plays on a store of
+// its own in memory, so that its preferences never replace the player's. Probe lines go to `out`; problems of the preference
 // store, the failure (naming file and step) and a closing summary go to `err`. The game's
 // components must be registered before.
 int runScenarioCommand(const RunScenarioRequest& request, std::ostream& out, std::ostream& err);

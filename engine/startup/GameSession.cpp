@@ -32,8 +32,9 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
     err << programName() << ": the data folder " << start.dataDir << " cannot be made: " << ec.message() << '\n';
     return false;
   }
-  prefs_ = std::make_unique<FilePreferenceStore>(prefsFileIn(start.dataDir));
-  for (const auto& p : prefs_->problems()) err << programName() << ": preferences: " << p << '\n';
+  auto prefs = std::make_unique<FilePreferenceStore>(prefsFileIn(start.dataDir));
+  for (const auto& p : prefs->problems()) err << programName() << ": preferences: " << p << '\n';
+  prefs_ = std::move(prefs);
   setPreferences(prefs_.get());
 
   if (!start.language.empty()) Application::global().setDeviceLanguage(start.language);
@@ -66,6 +67,21 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
     return false;
   }
   return runStartupHooks(StartupPhase::AfterFirstScene, *world_, start, err);
+}
+
+bool GameSession::startForScenario(const std::string& contentDir, std::ostream& err) {
+  prefs_ = std::make_unique<MemoryPreferenceStore>();
+  setPreferences(prefs_.get());
+  world_ = std::make_unique<World>();
+  silentAudioBackend().setNow(0);
+  SceneManager& scenes = SceneManager::of(*world_);
+  scenes.setContentRoot(contentDir);
+  std::string error;
+  if (!scenes.loadBuildList(&error)) {
+    err << programName() << ": the build list cannot be read: " << error << '\n';
+    return false;
+  }
+  return true;
 }
 
 void GameSession::frame(double dt) {

@@ -12,7 +12,7 @@
 namespace qp {
 
 class World;
-class FilePreferenceStore;
+class PreferenceStore;
 
 struct GameStart {
   std::string contentDir;  // the build list, scenes, templates, art
@@ -35,6 +35,10 @@ class GameSession {
   // False when the game cannot start; the reason goes to `err`. Problems of the preference
   // store are reported to `err` too, but the game starts anyway (the store set the file aside).
   bool start(const GameStart& start, std::ostream& err);
+  // A world for playing a scenario or a recorded run as `run-scenario` does: a preference store
+  // of its own in memory (a replay never touches the player's), the content folder's build list,
+  // no scene yet and no start-up hooks. False with the reason in `err`.
+  bool startForScenario(const std::string& contentDir, std::ostream& err);
 
   World& world() { return *world_; }
   // One frame of `dt` real seconds. Keeps the silent audio's clock on the world's real time, so
@@ -42,7 +46,7 @@ class GameSession {
   void frame(double dt);
 
  private:
-  std::unique_ptr<FilePreferenceStore> prefs_;
+  std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<World> world_;
 };
 

@@ -51,6 +51,12 @@ void PointerEvents::updateHover(Pointer& p, PointerEventData& e) {
 }
 
 void PointerEvents::pointerMove(Vec2 screen, int pointerId) {
+  report(PointerObserver::Kind::Move, screen, pointerId);
+  move(screen, pointerId);
+}
+
+// A down or an up moves the pointer first; that move is part of the event, not one of its own.
+void PointerEvents::move(Vec2 screen, int pointerId) {
   Pointer& p = pointers_[pointerId];
   PointerEventData e{pointerId, screen, screen - p.position, p.pressPosition};
   p.position = screen;
@@ -62,7 +68,8 @@ void PointerEvents::pointerMove(Vec2 screen, int pointerId) {
 }
 
 void PointerEvents::pointerDown(Vec2 screen, int pointerId) {
-  pointerMove(screen, pointerId);
+  report(PointerObserver::Kind::Down, screen, pointerId);
+  move(screen, pointerId);
   Pointer& p = pointers_[pointerId];
   p.pressed = true;
   p.pressPosition = screen;
@@ -79,12 +86,13 @@ void PointerEvents::pointerDown(Vec2 screen, int pointerId) {
 }
 
 void PointerEvents::pointerUp(Vec2 screen, int pointerId) {
+  report(PointerObserver::Kind::Up, screen, pointerId);
   auto found = pointers_.find(pointerId);
   if (found == pointers_.end() || !found->second.pressed) {
-    pointerMove(screen, pointerId);
+    move(screen, pointerId);
     return;
   }
-  pointerMove(screen, pointerId);
+  move(screen, pointerId);
   Pointer& p = pointers_[pointerId];
   PointerEventData e{pointerId, screen, {}, p.pressPosition};
   Ref<SceneObject> press = p.pressTarget, click = p.clickTarget;
@@ -101,6 +109,7 @@ void PointerEvents::pointerUp(Vec2 screen, int pointerId) {
 }
 
 void PointerEvents::pointerLeave(int pointerId) {
+  report(PointerObserver::Kind::Leave, {}, pointerId);
   auto found = pointers_.find(pointerId);
   if (found == pointers_.end()) return;
   if (found->second.pressed) {

@@ -59,9 +59,19 @@ class DragHandler {
   virtual void onDrag(const PointerEventData& e) = 0;
 };
 
+// Told of every pointer event fed in from outside, before it is handled (the run recorder).
+class PointerObserver {
+ public:
+  enum class Kind { Move, Down, Up, Leave };
+  virtual ~PointerObserver() = default;
+  virtual void pointerEvent(Kind kind, Vec2 screen, int pointerId) = 0;
+};
+
 class PointerEvents {
  public:
   explicit PointerEvents(World& world) : world_(world) {}
+  // One observer at a time; null stops the reports.
+  void setObserver(PointerObserver* observer) { observer_ = observer; }
 
   void pointerMove(Vec2 screen, int pointerId = 0);
   void pointerDown(Vec2 screen, int pointerId = 0);
@@ -83,7 +93,12 @@ class PointerEvents {
     bool pressed = false;
   };
   void updateHover(Pointer& p, PointerEventData& e);
+  void move(Vec2 screen, int pointerId);
+  void report(PointerObserver::Kind kind, Vec2 screen, int pointerId) {
+    if (observer_) observer_->pointerEvent(kind, screen, pointerId);
+  }
   World& world_;
+  PointerObserver* observer_ = nullptr;
   std::map<int, Pointer> pointers_;
 };
 

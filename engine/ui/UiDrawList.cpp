@@ -4,11 +4,26 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InterfaceLook.h"
 #include "engine/ui/RectTransform.h"
 
 namespace qp {
 
+InterfaceLook& interfaceLook() {
+  static InterfaceLook look;
+  return look;
+}
+
 namespace {
+
+// The player's look on a text: its size, and in high contrast black or white by its brightness.
+void applyLook(const InterfaceLook& look, UiDrawItem& item) {
+  item.scale *= look.textScale;
+  if (!look.highContrast) return;
+  const float luminance = 0.2126f * item.color.r + 0.7152f * item.color.g + 0.0722f * item.color.b;
+  const float v = luminance < 0.5f ? 0.0f : 1.0f;
+  item.color.r = item.color.g = item.color.b = v;
+}
 
 void collect(SceneObject& o, float alpha, bool hittable, float scale, std::vector<UiDrawItem>& out) {
   if (!o.activeInHierarchy()) return;
@@ -32,6 +47,7 @@ void collect(SceneObject& o, float alpha, bool hittable, float scale, std::vecto
       item.color.a *= alpha;
       item.scale = scale * o.lossyScale().y;
       item.hittable = hittable && g->raycastTarget;
+      if (item.text) applyLook(interfaceLook(), item);
       out.push_back(item);
     }
   }

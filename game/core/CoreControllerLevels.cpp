@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/CoreController.h"
 #include "game/core/Goals.h"
+#include "game/core/RunRecording.h"
 #include "game/core/SaveSystem.h"
 #include "game/ui/UIController.h"
 #include "game/ui/VolumeSystem.h"
@@ -37,7 +38,10 @@ void CoreController::StartGame(int level) {
   levelLoading = true;
 }
 
-void CoreController::beginLevelLoad() { levelRoutine = startRoutine(InitializeLevel()); }
+void CoreController::beginLevelLoad() {
+  noteLevelRunBegins(*world(), currentLevel);
+  levelRoutine = startRoutine(InitializeLevel());
+}
 
 // The last request wins: a leave or a restart ends the level start or the leave under way
 // (whose unload, once asked for, still happens), so two quick presses never load two copies.

@@ -32,5 +32,8 @@ inline constexpr const char* kPrivacyPolicy = "PrivacyPolicy";
 inline constexpr const char* kHintFailures = "HintFailures";  // + the level index
 inline constexpr const char* kHintSteps = "HintSteps";        // + the level index
 inline constexpr const char* kSlowerGame = "SlowerGame";
+inline constexpr const char* kTextSize = "TextSize";          // 0, 1 or 2
+inline constexpr const char* kHighContrast = "HighContrast";
+inline constexpr const char* kReducedMotion = "ReducedMotion";
 
 }  // namespace qp::game::prefkeys

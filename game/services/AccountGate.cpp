@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/CoreController.h"
 #include "game/services/PublisherIds.h"
+#include "game/ui/Accessibility.h"
 #include "game/ui/UIController.h"
 
 namespace qp::game {
@@ -260,7 +261,7 @@ void CoreController::NewGame() {
 
 Routine CoreController::ShakePrivacyPolicy() {
   RectTransform* rect = privacyPolicyToggle ? privacyPolicyToggle->object()->getComponent<RectTransform>() : nullptr;
-  if (!rect) co_return;
+  if (!rect || accessibility::reducedMotion()) co_return;  // reduced motion: no shaking
   static std::mt19937 random{std::random_device{}()};
   // Both ends included.
   std::uniform_real_distribution<float> offset(-shakeAmount, std::nextafter(shakeAmount, shakeAmount + 1));

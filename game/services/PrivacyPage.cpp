@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "game/ui/Accessibility.h"
 
 namespace qp::game {
 
@@ -43,7 +44,7 @@ void WebView::LoadUrl(const std::string& address) {
 void WebView::Show(float duration) {
   object()->setActive(true);
   fadeStart_ = world()->time().unscaledTime;
-  fadeLength_ = duration;
+  fadeLength_ = accessibility::motionTime(duration);  // a quarter with reduced motion
   if (CanvasGroup* g = object()->getComponent<CanvasGroup>()) g->alpha = duration > 0 ? 0.0f : 1.0f;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/PreferenceKeys.h"
+#include "game/ui/Accessibility.h"
 
 namespace qp::game {
 
@@ -52,11 +53,12 @@ void VepGameFlashControl::FadeOut() { startRoutine(Fade()); }
 
 // The fades run in scaled game time, the pauses after them in real time.
 Routine VepGameFlashControl::fadeGroup(CanvasGroup* group) {
+  const float fadeTime = accessibility::motionTime(fadeOutTime);  // a quarter with reduced motion
   if (group) {
     const float a = group->alpha;
     float t = 0;
-    while (t < fadeOutTime) {
-      group->alpha = a + (0 - a) * std::clamp(t / fadeOutTime, 0.0f, 1.0f);
+    while (t < fadeTime) {
+      group->alpha = a + (0 - a) * std::clamp(t / fadeTime, 0.0f, 1.0f);
       co_await NextFrame();
       t += float(world()->time().deltaTime);
     }
@@ -70,10 +72,11 @@ Routine VepGameFlashControl::Fade() {
   co_await fadeGroup(trovelFlashCanvas.get());
   Text* label = CanvasHealthGameAdvice ? CanvasHealthGameAdvice->getComponentInChildren<Text>(true) : nullptr;
   if (label) {
+    const float fadeTime = accessibility::motionTime(fadeOutTime);
     const float a = label->color.a;
     float t = 0;
-    while (t < fadeOutTime) {
-      label->color.a = a + (0 - a) * std::clamp(t / fadeOutTime, 0.0f, 1.0f);
+    while (t < fadeTime) {
+      label->color.a = a + (0 - a) * std::clamp(t / fadeTime, 0.0f, 1.0f);
       co_await NextFrame();
       t += float(world()->time().deltaTime);
     }

@@ -3,6 +3,7 @@
 #include "engine/appsupport/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
+#include "game/ui/Accessibility.h"
 #include "game/ui/LevelSelector.h"
 #include "game/ui/Menu.h"
 
@@ -32,7 +33,7 @@ void ButtonControl::ChooseButton(bool chose) {
   activeInterface->Choice(chose);
   SceneObject& o = *object();
   if (chose) {
-    if (rotateSelected) o.setLocalEulerAngles({0, 0, kHighlightTilt});
+    if (rotateSelected && !accessibility::reducedMotion()) o.setLocalEulerAngles({0, 0, kHighlightTilt});
     o.setLocalScale({kHighlightScale, kHighlightScale, kHighlightScale});
   } else {
     o.setLocalEulerAngles({0, 0, 0});

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/World.h"
+#include "engine/render/WorldStills.h"
 #include "engine/scene/Registry.h"
 #include "game/ui/DetectionEye.h"
 #include "game/ui/LocalizationSystem.h"
@@ -48,8 +50,16 @@ void CatchStoryText::Refresh() {
   text->text = eyes ? tellCatch(eyes->lastCatch(), lang ? lang->language : "en") : std::string();
 }
 
+void CatchStill::onFrame() {
+  const WorldStills* stills = world()->findExtension<WorldStills>();
+  const bool shown = stills && stills->taken(kStill);
+  if (picture && shown) picture->sprite = WorldStills::spriteOf(kStill);
+  if (frame && frame->activeSelf() != shown) frame->setActive(shown);
+}
+
 void registerCatchStoryText(Registry& registry) {
   registry.component<CatchStoryText>("CatchStoryText").field("text", &CatchStoryText::text).method("Refresh", &CatchStoryText::Refresh);
+  registry.component<CatchStill>("CatchStill").field("frame", &CatchStill::frame).field("picture", &CatchStill::picture);
 }
 
 }  // namespace qp::game

@@ -35,6 +35,22 @@ class CatchStoryText : public Component {
   void onEnable() override { Refresh(); }
 };
 
+// The picture of the world at the catch, beside the story: the detection eyes ask for it (the
+// still "catch") when the cat is caught; the front end that draws takes it. While it exists the
+// frame is shown and its image shows it; headless, where nothing takes pictures, the frame
+// stays hidden.
+class CatchStill : public Component {
+ public:
+  static constexpr const char* kStill = "catch";
+  Ref<SceneObject> frame;  // a child: shown while there is a picture
+  Ref<Image> picture;      // inside the frame
+
+  void onFrame() override;
+
+ protected:
+  void onEnable() override { onFrame(); }
+};
+
 void registerCatchStoryText(Registry& registry);
 
 }  // namespace qp::game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "engine/render/WorldStills.h"
 #include "engine/scene/Registry.h"
 #include "game/ai/Dog_AI.h"
 #include "game/ai/EnemyNPC_AI.h"
@@ -116,6 +117,8 @@ void DetectionEyes::noteCatch(const Player* fate, const PlayerMovement* cat) {
   if (cat && cat->currentRoom) story_.room = cat->currentRoom->object()->name();
   for (const InView& v : inView_)
     if (v.enemy.get() == catcher) story_.secondsInView = v.seconds;
+  // The moment itself, for the lose screens (taken where a front end draws).
+  WorldStills::of(*world()).request(CatchStill::kStill);
 }
 
 void registerDetectionEyes(Registry& registry) {

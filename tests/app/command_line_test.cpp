@@ -107,6 +107,10 @@ TEST(CommandLine, RefusedFormsSayWhy) {
       {{"--geometry", "800x600", "--geometry", "640x480"}, "--geometry is given twice"},
       {{"--headless", "--frames", "1", "-f"}, "--fullscreen is for the window; it cannot be used with --headless"},
       {{"--headless", "--frames", "1", "--geometry", "800x600"}, "--geometry is for the window"},
+      {{"--headless", "--frames", "1", "--record", "run.json"}, "--record is for the window; headless, `quietpaws run-scenario FILE` replays a recording"},
+      {{"--record", "a.json", "--replay", "b.json"}, "--record and --replay cannot both be given"},
+      {{"--replay", "b.json", "--scene-file", "x.json"}, "--replay plays its own scenes"},
+      {{"--record"}, "--record needs the file to record the run in"},
       {{"-x"}, "unknown option \"-x\""},
   };
   for (const auto& [args, message] : cases) {
@@ -213,6 +217,12 @@ TEST(CommandLine, PathsMustBeUsable) {
   play.screenshotFile = dir.string();
   EXPECT_THAT(checkCommandLinePaths(play), HasSubstr("is a folder, not a file"));
   play.screenshotAfter.reset();
+  play.replayFile = (dir / "gone.json").string();
+  EXPECT_THAT(checkCommandLinePaths(play), HasSubstr("--replay: no recording or scenario file at "));
+  play.replayFile.clear();
+  play.recordFile = (dir / "no-such-folder" / "run.json").string();
+  EXPECT_THAT(checkCommandLinePaths(play), HasSubstr("--record: no folder "));
+  play.recordFile.clear();
   play.command = Command::Headless;
   play.sceneFile = (dir / "gone.json").string();
   EXPECT_THAT(checkCommandLinePaths(play), HasSubstr("--scene-file: no scene file at "));

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL_gamecontroller.h>
+
 #include "app/DesktopSettings.h"
 
 namespace qp::app {
@@ -26,6 +28,8 @@ DesktopSettings changedEverywhere() {
   s.keys.bind(KeyAction::Paw, 0, SDLK_j);           // Space is now no action's
   s.keys.bind(KeyAction::Back, 1, SDLK_BACKSPACE);  // a second key for back
   s.keys.bind(KeyAction::Up, 1, SDLK_KP_8);         // taken from W's place
+  s.pad.bind(PadAction::Paw, 1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  s.pad.bind(PadAction::Inventory, 0, SDL_CONTROLLER_BUTTON_START);  // taken from "back"
   return s;
 }
 
@@ -37,6 +41,8 @@ TEST(DesktopSettings, EverySettingSurvivesTheFile) {
   EXPECT_EQ(*back, s);
   EXPECT_EQ(back->keys.keys(KeyAction::Paw), (std::vector<SDL_Keycode>{SDLK_j, SDLK_e}));
   EXPECT_EQ(back->keys.keys(KeyAction::Up), (std::vector<SDL_Keycode>{SDLK_UP, SDLK_KP_8}));
+  EXPECT_EQ(back->pad.buttons(PadAction::Paw), (std::vector<int>{SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER}));
+  EXPECT_EQ(back->pad.buttons(PadAction::Back), (std::vector<int>{SDL_CONTROLLER_BUTTON_B}));
 
   // The defaults too, and a file that names nothing gives them.
   ASSERT_TRUE(parseSettings(settingsText(DesktopSettings{}), error)) << error;
@@ -78,6 +84,11 @@ TEST(DesktopSettings, WhatIsWrongIsNamedWithItsPlace) {
       {R"({"keys": {"paw": ["F11"]}})", "\"keys.paw[0]\": \"F11\" is kept for the game's own use"},
       {R"({"keys": {"paw": ["Return"]}})", "\"keys.paw[0]\": \"Return\" is kept for the game's own use"},
       {R"({"keys": {"back": ["Q"], "paw": ["E", "Q"]}})", "\"keys.paw[1]\": \"Q\" is bound to another action too"},
+      {R"({"pad": {"jump": ["a"]}})", "\"pad.jump\": not an action of the pad"},
+      {R"({"pad": {"paw": ["a", "x", "y"]}})", "\"pad.paw\": expected a list of at most 2 button names"},
+      {R"({"pad": {"paw": ["triangle"]}})", "\"pad.paw[0]\": \"triangle\" is not a button name"},
+      {R"({"pad": {"paw": ["dpleft"]}})", "\"pad.paw[0]\": \"dpleft\" always steers or is the system's"},
+      {R"({"pad": {"back": ["x"], "paw": ["a", "x"]}})", "\"pad.paw[1]\": \"x\" is bound to another action too"},
       {R"({"vsinc": false})", "\"vsinc\": not a setting this version knows"},
   };
   for (const auto& [text, message] : cases) {

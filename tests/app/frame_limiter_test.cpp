@@ -99,3 +99,27 @@ TEST(FrameLimiter, VsyncFramesAreNotHeldBack) {
 
 }  // namespace
 }  // namespace qp::app
+
+namespace qp::app {
+namespace {
+
+// A frame that kept to its pace gets exactly one interval, a missed one as many as it took.
+TEST(FrameLimiter, FramesAreHandedWholeIntervals) {
+  struct Case {
+    int rate;
+    double measured, expected;
+  };
+  const Case cases[] = {
+      {60, 1.0 / 60 + 0.0004, 1.0 / 60},  // jitter
+      {60, 0.0001, 1.0 / 60},             // never less than one
+      {60, 0.034, 2.0 / 60},              // one vblank missed
+      {60, 3.0, 12.0 / 60},               // a long stall reaches the game as 0.2 s at most
+      {144, 1.0 / 144, 1.0 / 144},
+      {1, 0.5, 0.2},                      // at least 5 a second
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(FrameLimiter::wholeIntervals(c.rate, c.measured), c.expected) << c.rate << " " << c.measured;
+}
+
+}  // namespace
+}  // namespace qp::app

@@ -314,6 +314,21 @@ TEST(InputMapper, ControllersSteerAndPressLikeTheKeyboard) {
   mapper.handle(keyEvent(SDLK_RIGHT, false));
   EXPECT_EQ(in.getAxisRaw("Horizontal"), -1);
 
+  // Remapped: X is the paw and A is nothing; Return follows the paw's button.
+  PadBindings remapped = PadBindings::defaults();
+  remapped.bind(PadAction::Paw, 0, SDL_CONTROLLER_BUTTON_X);
+  mapper.setPadBindings(remapped);
+  for (const auto& [button, paw] : {std::pair{SDL_CONTROLLER_BUTTON_A, false}, std::pair{SDL_CONTROLLER_BUTTON_X, true}}) {
+    SDL_JoystickSetVirtualButton(pad, button, 1);
+    SDL_JoystickUpdate();
+    pump();
+    EXPECT_EQ(in.getButton("Action"), paw) << padButtonName(button);
+    EXPECT_EQ(in.getKey(KeyCode::Return), paw) << padButtonName(button);
+    SDL_JoystickSetVirtualButton(pad, button, 0);
+    SDL_JoystickUpdate();
+    pump();
+  }
+
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(device);
   pump();  // unplugged: what it held is let go

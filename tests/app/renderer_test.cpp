@@ -14,6 +14,9 @@
 #include "app_test_support.h"
 #include "engine/appsupport/Application.h"
 #include "engine/appsupport/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldStills.h"
+#include "engine/ui/Graphic.h"
 
 namespace qp::app {
 namespace {
@@ -275,6 +278,56 @@ TEST_F(RendererTest, SpritesLandWhereTheCameraSeesThemAndSortByOrder) {
   EXPECT_EQ(at(640 - 110, 360), (Pixel{255, 0, 0}));
   EXPECT_EQ(at(640 - 130, 360), (Pixel{0, 0, 0}));  // past the sprite's 240 pixels
   EXPECT_EQ(at(640 + 360, 360 + 240), (Pixel{0, 255, 0}));  // (4, 2) is 3 and 2 units off
+}
+
+}  // namespace
+}  // namespace qp::app
+
+namespace qp::app {
+namespace {
+
+// A picture of the world (WorldStills) is taken at the next drawing and keeps what the world
+// showed then, without the interface, while the world goes on.
+const char* kStillScene = R"([
+  {"name": "Camera", "position": [0, 0, -10],
+   "components": [{"type": "Camera", "fields": {"backgroundColor": "#202020"}}]},
+  {"name": "Block", "components": [{"type": "SpriteRenderer", "fields": {"color": "#FF0000", "size": [4, 4]}}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720]}}, {"type": "RectTransform"}],
+   "children": [
+     {"name": "Shot", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [320, 180]}},
+        {"type": "Image", "fields": {"raycastTarget": false}}]}]}
+])";
+
+TEST_F(RendererTest, AStillKeepsTheWorldAsItWasWhenTaken) {
+  ASSERT_EQ(size.w, 1280);
+  test::SceneWorld scene(kStillScene, size.w, size.h);
+  ASSERT_TRUE(scene.get<Image>("Canvas/Shot"));
+  scene.get<Image>("Canvas/Shot")->sprite = WorldStills::spriteOf("catch");
+  Renderer renderer(window->renderer(), QP_CONTENT_DIR);
+  auto drawAndReadWith = [&] {
+    renderer.draw(scene.world, size);
+    pixels.assign(static_cast<std::size_t>(size.w * size.h), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), size.w * 4), 0);
+  };
+  const Pixel background{32, 32, 32}, red{255, 0, 0}, blue{0, 0, 255};
+
+  drawAndReadWith();  // nothing taken yet: the image's place shows what lies under it
+  EXPECT_EQ(at(160, 90), background);
+  EXPECT_EQ(at(640, 360), red);
+  EXPECT_FALSE(WorldStills::of(scene.world).taken("catch"));
+
+  WorldStills::of(scene.world).request("catch");
+  drawAndReadWith();
+  EXPECT_TRUE(WorldStills::of(scene.world).taken("catch"));
+  EXPECT_EQ(at(160, 90), red) << "the block, a quarter of its size, in the middle of the still";
+  EXPECT_EQ(at(20, 20), background);
+  EXPECT_EQ(at(640, 360), red);
+
+  scene.get<SpriteRenderer>("Block")->color = {0, 0, 1, 1};
+  drawAndReadWith();
+  EXPECT_EQ(at(640, 360), blue);
+  EXPECT_EQ(at(160, 90), red) << "the still was not taken again";
 }
 
 }  // namespace

@@ -76,9 +76,42 @@ TEST_F(OverlayTest, AKeyIsBoundByPressingItAndAnActionKeepsOneKey) {
   EXPECT_FALSE(overlay.capturing());
   EXPECT_EQ(overlay.settings().keys.keys(KeyAction::Paw), (std::vector<SDL_Keycode>{SDLK_ESCAPE}));
 
-  goTo("Default keys");
+  goTo("Default keys and buttons");
   EXPECT_TRUE(press(SDLK_RETURN));
   EXPECT_EQ(overlay.settings().keys, KeyBindings::defaults());
+}
+
+SDL_Event padButton(int button) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = static_cast<Uint8>(button);
+  return e;
+}
+
+TEST_F(OverlayTest, APadButtonIsBoundByPressingItOnThePad) {
+  overlay.open(DesktopSettings{});
+  goTo("Pad: paw");
+  EXPECT_EQ(overlay.rowTexts(overlay.selectedRow())[1], "a");
+  press(SDLK_RETURN);
+  ASSERT_TRUE(overlay.capturing());
+  EXPECT_FALSE(press(SDLK_j)) << "a pad row waits for a pad button";
+  EXPECT_FALSE(overlay.handle(padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), screen)) << "the d-pad always steers";
+  ASSERT_TRUE(overlay.capturing());
+  EXPECT_TRUE(overlay.handle(padButton(SDL_CONTROLLER_BUTTON_B), screen));
+  EXPECT_EQ(overlay.settings().pad.buttons(PadAction::Paw), (std::vector<int>{SDL_CONTROLLER_BUTTON_B}));
+  EXPECT_EQ(overlay.settings().pad.buttons(PadAction::Back), (std::vector<int>{SDL_CONTROLLER_BUTTON_START}))
+      << "taken from back";
+
+  goTo("Pad: back, pause");
+  EXPECT_FALSE(press(SDLK_DELETE)) << "an action keeps its last button";
+  press(SDLK_RETURN);
+  press(SDLK_ESCAPE);  // keeps the old one
+  EXPECT_FALSE(overlay.capturing());
+  EXPECT_EQ(overlay.settings().pad.buttons(PadAction::Back), (std::vector<int>{SDL_CONTROLLER_BUTTON_START}));
+
+  goTo("Default keys and buttons");
+  EXPECT_TRUE(press(SDLK_RETURN));
+  EXPECT_EQ(overlay.settings().pad, PadBindings::defaults());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/ai/ai_world.h"
+#include "engine/render/WorldStills.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/CatchStory.h"
 #include "game/ui/DetectionEye.h"
@@ -209,6 +210,32 @@ TEST_F(Eyes, TheLabelTellsTheCatchInTheInterfaceLanguageWhenShown) {
   LocalizationSystem::instance->language = "en";
   labelObject->setActive(true);
   EXPECT_EQ(label->text->text.rfind("The old man caught the cat in room Kitchen after ", 0), 0u) << label->text->text;
+}
+
+// The catch asks for a picture of the moment; its frame on the lose screen stays hidden until a
+// front end has taken it (never, headless), then shows it.
+TEST_F(Eyes, TheCatchAsksForAStillThatItsFrameShowsOnceTaken) {
+  house();
+  SceneObject* place = world->createObject("StillPlace");
+  auto* still = place->addComponent<CatchStill>();
+  SceneObject* frameObject = world->createObject("Frame", place);
+  still->frame = Ref<SceneObject>(frameObject);
+  still->picture = Ref<Image>(world->createObject("Picture", frameObject)->addComponent<Image>());
+  frame();
+  EXPECT_FALSE(frameObject->activeSelf());
+  EXPECT_TRUE(WorldStills::of(*world).takeRequests().empty());
+
+  moveCat(kitchen, 4);
+  ASSERT_GT(framesUntil([&] { return caught(); }, 40), 0);
+  frames(5);
+  EXPECT_FALSE(frameObject->activeSelf()) << "nothing has taken the picture";
+  const std::vector<std::string> asked = WorldStills::of(*world).takeRequests();
+  EXPECT_EQ(asked, std::vector<std::string>{CatchStill::kStill});
+
+  WorldStills::of(*world).noteTaken(CatchStill::kStill);  // as the desktop renderer does
+  frame();
+  EXPECT_TRUE(frameObject->activeSelf());
+  EXPECT_EQ(still->picture->sprite, "still:catch");
 }
 
 }  // namespace

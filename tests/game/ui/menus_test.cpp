@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "game/core/PreferenceKeys.h"
 #include "game/ui/LastLevel.h"
 #include "game/ui/LevelSelector.h"
 #include "game/ui/Menu.h"
@@ -202,6 +203,7 @@ struct HighlightCase {
   bool chosen;
   float scale;
   float tilt;
+  bool reducedMotion = false;  // the player's choice: no tilting
 };
 
 class Highlight : public LevelSelectorMenu, public ::testing::WithParamInterface<HighlightCase> {};
@@ -211,6 +213,7 @@ TEST_P(Highlight, ScalesAndTilts) {
   open(15);
   ButtonControl* b = level(3);
   b->rotateSelected = c.rotate;
+  preferences().setInt(prefkeys::kReducedMotion, c.reducedMotion ? 1 : 0);
   b->ChooseButton(true);
   b->ChooseButton(c.chosen);
   EXPECT_FLOAT_EQ(b->object()->localScale().x, c.scale);
@@ -221,7 +224,7 @@ TEST_P(Highlight, ScalesAndTilts) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, Highlight,
                          ::testing::Values(HighlightCase{true, true, 1.1f, 10}, HighlightCase{false, true, 1.1f, 0},
-                                           HighlightCase{true, false, 1, 0}));
+                                           HighlightCase{true, false, 1, 0}, HighlightCase{true, true, 1.1f, 0, true}));
 
 TEST_F(LevelSelectorMenu, ALockedLevelRefusesClicksAndPointing) {
   open(2);

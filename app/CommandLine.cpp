@@ -82,7 +82,7 @@ bool parseGeometry(const std::string& text, std::pair<int, int>& out, std::strin
 // anywhere among them, and win over what follows.
 ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
   CommandLine line;
-  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry;
+  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry, bridge;
   bool headless = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -96,7 +96,8 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
         takeOption(args, i, "--lang", "a language code", lang, error) ||
         takeOption(args, i, "--scene-file", "a scene file", sceneFile, error) ||
         takeOption(args, i, "--frames", "a number of frames", frames, error) ||
-        takeOption(args, i, "--geometry", "the window's size WIDTHxHEIGHT", geometry, error)) {
+        takeOption(args, i, "--geometry", "the window's size WIDTHxHEIGHT", geometry, error) ||
+        takeOption(args, i, "--bridge", "in-process or jni", bridge, error)) {
       if (!error.empty()) return failed(error);
       continue;
     }
@@ -156,6 +157,14 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
     for (const char* l : kLanguages) known = known || *lang == l;
     if (!known) return failed("--lang takes " + languageList() + ", found \"" + *lang + "\"");
     line.language = *lang;
+  }
+  if (bridge) {
+    if (*bridge != "in-process" && *bridge != "jni")
+      return failed("--bridge takes in-process or jni, found \"" + *bridge + "\"");
+    if (*bridge == "jni" && !hasJvmBridge())
+      return failed("--bridge jni: this build has no JVM backend (no JDK was found when it was built; install "
+                    "default-jdk-headless and build again); the in-process stand-ins are this build's only bridge");
+    line.bridge = *bridge;
   }
   if (headless) {
     if (!frames) return failed("--headless needs --frames N (how many frames to run)");
@@ -288,6 +297,14 @@ std::string checkCommandLinePaths(const CommandLine& line) {
   return "";
 }
 
+bool hasJvmBridge() {
+#ifdef QP_HAVE_JNI
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::string usageText() {
   const std::string name = game::kGameName;
   return "Usage:\n"
@@ -303,7 +320,8 @@ std::string usageText() {
          "      into DIR/screenshots. Exit code 3 when there is no display to open the window on.\n"
          "      --standin KEY=VALUE sets how the publisher SDKs' stand-ins answer (advert=closed-early,\n"
          "      agreement=agree, login=cancel, ...; see docs/publisher-services.md), after\n"
-         "      DIR/standin.json; it may be given more than once.\n"
+         "      DIR/standin.json; it may be given more than once. --bridge jni runs them as our Java\n"
+         "      stand-ins in an embedded JVM (needs a JDK) instead of in-process (the default).\n"
          "  " + name + " --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
          "      Starts the game the same way without a window and with silent sound, and runs N\n"
          "      frames at the game's frame time (1/60 s unless the game sets a frame rate).\n"

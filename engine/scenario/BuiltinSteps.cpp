@@ -73,6 +73,7 @@ class LoadStep : public ScenarioStep {
       error = "scene \"" + sm.buildList()[index].name + "\" did not load:\n" + why;
       return false;
     }
+    run.sceneLoaded();
     return true;
   }
 
@@ -106,6 +107,7 @@ class LoadFileStep : public ScenarioStep {
       error = "scene file " + file + " did not load:\n" + why;
       return false;
     }
+    run.sceneLoaded();
     return true;
   }
 

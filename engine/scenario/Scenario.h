@@ -42,6 +42,7 @@ struct Scenario {
                          // folder; empty: the run's own
   double frameTime = 0;  // real seconds handed to every frame
   std::uint64_t maxFrames = kDefaultScenarioFrames;  // frames the whole run may take
+  bool firstStart = false;  // "firstStart": the run plays the game's very first start
   std::vector<ScenarioEntry> steps;
 };
 

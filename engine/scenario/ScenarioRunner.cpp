@@ -39,6 +39,7 @@ std::string ScenarioRun::passesFrameLimit() const {
 void ScenarioRun::frame() {
   if (frames_ >= scenario_.maxFrames) throw FrameLimitReached{};
   ++frames_;
+  unshown_ = false;
   world_.frame(scenario_.frameTime);
   // Without a sound device, clips still end after their length of real time.
   silentAudioBackend().setNow(world_.time().unscaledTime);

@@ -125,9 +125,9 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
   auto fileError = [&](const std::string& m) { out.errors.push_back(s.file + ": " + m); };
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "format" && it.key() != "description" && it.key() != "content" && it.key() != "frameTime" &&
-        it.key() != "steps" && it.key() != "maxFrames")
+        it.key() != "steps" && it.key() != "maxFrames" && it.key() != "firstStart")
       fileError("unknown key " + quotedShort(it.key()) +
-                " (a scenario holds format, description, content, frameTime, maxFrames and steps)");
+                " (a scenario holds format, description, content, frameTime, maxFrames, firstStart and steps)");
 
   if (!doc.contains("format")) {
     fileError("missing \"format\": " + std::to_string(kScenarioFormat));
@@ -142,6 +142,11 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
   }
 
   if (doc.contains("content")) readContent(doc["content"], s, fileError);
+
+  if (doc.contains("firstStart")) {
+    if (doc["firstStart"].is_boolean()) s.firstStart = doc["firstStart"].get<bool>();
+    else fileError("\"firstStart\" must be true or false, found " + describeJson(doc["firstStart"]));
+  }
 
   if (doc.contains("maxFrames")) {
     const Json& v = doc["maxFrames"];

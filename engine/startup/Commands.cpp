@@ -13,6 +13,8 @@
 #include "engine/scenario/StepKinds.h"
 #include "engine/startup/ContentChecker.h"
 #include "engine/startup/DataPaths.h"
+#include "engine/startup/GameSession.h"
+#include "engine/startup/StartupHooks.h"
 
 namespace qp {
 
@@ -38,6 +40,13 @@ int runScenarioCommand(const RunScenarioRequest& request, std::ostream& out, std
     return kExitFailed;
   }
   World world;
+  // What the game's own start-up would have set up (its platform services), on the folders the
+  // scenario runs on.
+  GameStart start;
+  start.contentDir = load.scenario.content.empty() ? request.contentDir : load.scenario.content;
+  start.dataDir = request.dataDir;
+  start.firstStart = load.scenario.firstStart;
+  if (!runStartupHooks(StartupPhase::BeforeScenario, world, start, err)) return kExitFailed;
   RunOptions options;
   options.contentRoot = request.contentDir;
   options.out = &out;

@@ -22,6 +22,9 @@ struct GameStart {
   // Settings from the command line for the platform's stand-ins, read by the game's start-up
   // hooks (key, value; in order).
   std::vector<std::pair<std::string, std::string>> platformSettings = {};
+  // A scenario that plays the game's very first start ("firstStart": true): the game's scenario
+  // hooks prepare no player of their own.
+  bool firstStart = false;
 };
 
 class GameSession {

@@ -1,5 +1,9 @@
 // The account gate: the agreement on the first run, the storage permission, the back key, the
 // forum button, the SDK manager, the login and the new-game gate with its toggle shake.
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "engine/bridge/AndroidPermissions.h"
 #include "engine/ui/RectTransform.h"
 #include "services_fixture.h"
@@ -259,6 +263,86 @@ TEST_F(AccountGate, NewGameLoggedInWithTheToggleOffShakesItForAQuarterSecond) {
   EXPECT_EQ(rect->anchoredPosition.y, p.y) << "back where it was";
   EXPECT_NEAR(t, 0.25, 2 * kDt);
   EXPECT_FALSE(shown("Canvas/LevelSelector"));
+}
+
+// ---------------------------------------------------------------- recharge
+
+// The stand-ins' backend, with every instance call written down (method, arguments, thread).
+class RecordingBackend : public bridge::BridgeBackend {
+ public:
+  explicit RecordingBackend(std::shared_ptr<bridge::BridgeBackend> inner) : inner_(std::move(inner)) {}
+  struct Call {
+    std::string method;
+    bridge::JavaArgs args;
+    std::thread::id thread;
+  };
+  std::vector<Call> calls(const std::string& method) {
+    std::lock_guard lock(m_);
+    std::vector<Call> out;
+    for (const auto& c : calls_)
+      if (c.method == method) out.push_back(c);
+    return out;
+  }
+  std::string name() const override { return inner_->name(); }
+  bridge::JavaObject newObject(const std::string& c, const bridge::JavaArgs& a) override { return inner_->newObject(c, a); }
+  bridge::JavaValue callStatic(const std::string& c, const std::string& m, const bridge::JavaArgs& a) override {
+    return inner_->callStatic(c, m, a);
+  }
+  bridge::JavaValue call(const bridge::JavaObject& t, const std::string& m, const bridge::JavaArgs& a) override {
+    {
+      std::lock_guard lock(m_);
+      calls_.push_back({m, a, std::this_thread::get_id()});
+    }
+    return inner_->call(t, m, a);
+  }
+  bridge::JavaValue field(const bridge::JavaObject& t, const std::string& n) override { return inner_->field(t, n); }
+  bridge::JavaValue staticField(const std::string& c, const std::string& n) override { return inner_->staticField(c, n); }
+  bridge::JavaObject implement(std::shared_ptr<bridge::JavaProxy> p) override { return inner_->implement(std::move(p)); }
+
+ private:
+  std::shared_ptr<bridge::BridgeBackend> inner_;
+  std::mutex m_;
+  std::vector<Call> calls_;
+};
+
+// Recharge (which the game itself never calls) goes to the SDK on the interface thread with the
+// activity, the money, the mark, the commodity and the listener, returns at once, and its answer
+// reaches the listener on the main thread.
+TEST_F(AccountGate, ARechargeGoesThroughTheInterfaceThreadAndAnswersOnTheMainThread) {
+  auto recording = std::make_shared<RecordingBackend>(bridge::makeStandInBackend());
+  bridge::JavaBridge::install(recording);
+  struct Recharged : op::OperateCenter::OnRechargeFinishedListener {
+    using OnRechargeFinishedListener::OnRechargeFinishedListener;
+    void OnRechargeFinished(bool s, int c, const std::string& m) override {
+      success = s;
+      code = c;
+      message = m;
+      thread = std::this_thread::get_id();
+    }
+    std::optional<bool> success;
+    int code = 0;
+    std::string message;
+    std::thread::id thread;
+  };
+  auto listener = std::make_shared<Recharged>(world->mainThread().poster());
+  op::OperateCenter::GetInstance().Recharge(600, "mark-1", "fish", listener);
+  EXPECT_FALSE(listener->success) << "answered later, never inside the call";
+  ASSERT_TRUE(runUntil([&] { return listener->success.has_value(); }));
+  EXPECT_FALSE(*listener->success);
+  EXPECT_NE(listener->code, 0);
+  EXPECT_EQ(listener->thread, std::this_thread::get_id());
+
+  auto calls = recording->calls("recharge");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].thread, std::this_thread::get_id()) << "on the interface thread";
+  const bridge::JavaArgs& a = calls[0].args;
+  ASSERT_EQ(a.size(), 5u);
+  auto java = bridge::JavaBridge::current();
+  EXPECT_TRUE(java.call(a[0].asObject(), "equals", {java.currentActivity()}).asBool()) << "the activity first";
+  EXPECT_EQ(a[1].asInt(), 600);
+  EXPECT_EQ(a[2].asString(), "mark-1");
+  EXPECT_EQ(a[3].asString(), "fish");
+  EXPECT_EQ(a[4].asObject().className(), "cn.dazad.operate.OperateCenter$OnRechargeFinishedListener");
 }
 
 }  // namespace

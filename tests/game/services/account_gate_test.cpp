@@ -6,6 +6,7 @@
 
 #include "engine/bridge/AndroidPermissions.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/Menu.h"
 #include "services_fixture.h"
 
 namespace qp::game::test {
@@ -115,6 +116,44 @@ TEST_F(AccountGate, TheBackKeyAsksBeforeQuitting) {
     runUntil([&] { return quit() == quits; }, 200);
     EXPECT_EQ(quit(), quits) << answer;
   }
+}
+
+// With the menus up, the back key asks only while the start menu has the keys: not while the
+// level selector is shown over it, nor in the frame in which Escape closes the selector.
+TEST_F(AccountGate, TheBackKeyAsksOnlyFromTheStartMenu) {
+  store.setInt("PrivacyPolicy", 1);
+  loadMenu();
+  setting("quit", "quit");
+  at("Canvas/StartMenu")->addComponent<Menu>();
+  auto* selector = at("Canvas/LevelSelector")->addComponent<Menu>();
+  // Back to the start menu, as the game's back button does.
+  selector->cancelControl = Ref<SceneObject>(at("Canvas/LevelSelector/Back"));
+  get<Button>("Canvas/LevelSelector/Back")->onClick.addListener([this] {
+    at("Canvas/LevelSelector")->setActive(false);
+    UIController::instance->ActivateMainMenu();
+  });
+  // Made after the menus, so it hears the key after them in a frame.
+  startup();
+  frame();
+  // The answer comes from the stand-in's thread: frames for a good while of real time (a quit
+  // that was asked for comes within milliseconds).
+  auto escape = [&] {
+    world->input().setKey(KeyCode::Escape, true);
+    frame();
+    world->input().setKey(KeyCode::Escape, false);
+    for (int i = 0; i < 100 && !quit(); ++i) {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  };
+  core()->LevelMenu();
+  frame();
+  ASSERT_TRUE(shown("Canvas/LevelSelector"));
+  escape();
+  EXPECT_FALSE(shown("Canvas/LevelSelector")) << "Escape goes back from the selector";
+  EXPECT_FALSE(quit()) << "and does not also ask in the start menu it uncovers";
+  escape();
+  EXPECT_TRUE(quit()) << "Escape on the start menu asks, and quit was the answer";
 }
 
 TEST_F(AccountGate, TheForumButtonOpensTheForumPage) {

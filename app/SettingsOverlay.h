@@ -1,6 +1,6 @@
 #pragma once
 // The desktop settings screen, drawn by the front end over the game (F1 opens and closes it):
-// fullscreen, vsync, the frame-rate cap used without vsync, the language for the next start, and
+// fullscreen, vsync, the frame-rate cap used without vsync, the language (shown at once and kept), and
 // the keyboard keys of each action, two an action. The arrows choose, Return or Space changes
 // (on a key: press the new key; F1 cancels), Delete takes a second key away, Escape closes; the
 // mouse and a pad's d-pad, A and B work too. It edits a copy of the settings; the game loop

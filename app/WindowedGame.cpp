@@ -28,6 +28,7 @@
 #include "engine/core/World.h"
 #include "engine/startup/Commands.h"
 #include "game/GameName.h"
+#include "game/ui/LocalizationSystem.h"
 
 namespace qp::app {
 
@@ -104,6 +105,17 @@ void chooseLanguage(GameStart& start, const DesktopSettings& settings) {
   if (start.language.empty()) start.language = settings.language;
 }
 
+// A language chosen in the settings screen shows at once, not only at the next start: the
+// chosen one, or for "the system's" (empty) the system's first preferred.
+void showLanguage(const std::string& chosen) {
+  Application& app = Application::global();
+  std::vector<std::string> locales = systemPreferredLocales();
+  if (locales.empty()) app.setDeviceLanguage(Application::languageFromEnvironment());
+  app.setPreferredLocales(std::move(locales));
+  if (!chosen.empty()) app.setDeviceLanguage(chosen);
+  if (game::LocalizationSystem* l = game::LocalizationSystem::instance.live()) l->Show(app.deviceLanguage());
+}
+
 }  // namespace
 
 int runWindowedGame(const WindowedRequest& request) {
@@ -173,14 +185,18 @@ int runWindowedGame(const WindowedRequest& request) {
     try {
       gameStarted = session.start(start, startErrors);
       if (!gameStarted) return;
+      startupStep("game started (on the worker)");
       session.frame(fixedFrameTime(Application::global().targetFrameRate()));
+      startupStep("first frame run (on the worker)");
       renderer.prefetch(session.world(), screen.output);
+      startupStep("first frame's pictures rasterised (on the worker)");
     } catch (const std::exception& ex) {
       gameStarted = false;
       startErrors << programName() << ": the game threw an exception while starting: " << ex.what() << '\n';
     }
   });
   const bool rendererMade = window->createRenderer(error);
+  startupStep("renderer made");
   starting.join();
   std::cerr << startErrors.str();
   if (!rendererMade) {
@@ -226,6 +242,7 @@ int runWindowedGame(const WindowedRequest& request) {
     if (!(edited.keys == settings.keys)) input.setBindings(edited.keys);
     settings.vsync = edited.vsync;
     settings.frameRateCap = edited.frameRateCap;
+    if (edited.language != settings.language) showLanguage(edited.language);
     settings.language = edited.language;
     settings.keys = edited.keys;
   };

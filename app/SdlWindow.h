@@ -63,7 +63,7 @@ class SdlWindow {
 
  private:
   SdlWindow() = default;
-  bool sdlStarted_ = false, imageStarted_ = false, fontsStarted_ = false;
+  bool sdlStarted_ = false;
   WindowPtr window_;
   RendererPtr renderer_;
   bool vsync_ = false;

@@ -16,6 +16,7 @@
 #include "app/Renderer.h"
 #include "app/Screenshot.h"
 #include "app/SdlAudioBackend.h"
+#include "app/SdlLibraries.h"
 #include "app/SdlWindow.h"
 #include "app/SettingsOverlay.h"
 #include "app/StartupClock.h"
@@ -145,36 +146,26 @@ int runWindowedGame(const WindowedRequest& request) {
     return failure == SdlWindow::Failure::NoDisplay ? kExitNoDisplay : kExitFailed;
   }
   startupStep("window open (without its renderer yet)");
-  if (!window->setIcon((std::filesystem::path(request.start.contentDir) / "art/icon/quietpaws.svg").string(), error))
-    std::cerr << programName() << ": the window has no icon: " << error << '\n';
-  if (std::string missing = TextCache::checkFonts(); !missing.empty()) {
-    std::cerr << programName() << ": " << missing << '\n';
-    return kExitFailed;
-  }
-  loadControllerMappings(request.configDir);
   GameStart start = request.start;
   chooseLanguage(start, settings);
-
-  startupStep("settings, icon, fonts and mappings");
-  std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open(start.contentDir, error);
-  if (!audio) std::cerr << programName() << ": " << error << "; the game plays without sound\n";
-  startupStep("sound");
-  // Installed before the first scene (its sources may play on waking) and removed only after
-  // the game has ended (its last sources stop on the way out).
-  struct Installed {
-    explicit Installed(AudioBackend* backend) {
-      setAudioBackend(backend);
-      Application::global().setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-    }
-    ~Installed() {
+  // The sound system starts here, on the main thread, as SDL asks; the sound device is opened
+  // by the worker below (an SDL call any thread may make).
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  Application::global().setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  std::unique_ptr<SdlAudioBackend> audio;
+  // The sound backend is installed before the first scene (its sources may play on waking) and
+  // removed only after the game has ended (its last sources stop on the way out).
+  struct Uninstall {
+    ~Uninstall() {
       setAudioBackend(nullptr);
       Application::global().setUrlOpener(nullptr);
     }
-  } installed(audio.get());
+  } uninstall;
 
   // Making the renderer takes a tenth of a second or more (a graphics context); meanwhile a
-  // worker starts the game, runs its first frame and rasterises the pictures that frame shows.
-  // The world is handed over when the worker ends and is the main thread's alone from then on.
+  // worker opens the picture, font and sound libraries (SdlLibraries.h), starts the game, runs
+  // its first frame and rasterises the pictures that frame shows. The world is handed over when
+  // the worker ends and is the main thread's alone from then on.
   WindowSync sync(*window);
   ScreenMapping screen = sync.screen();  // the first scene lays out for the real window
   GameSession session;
@@ -183,6 +174,19 @@ int runWindowedGame(const WindowedRequest& request) {
   bool gameStarted = false;
   std::thread starting([&] {
     try {
+      if (std::string problem = openPictureAndFontLibraries(); !problem.empty()) {
+        startErrors << programName() << ": " << problem << '\n';
+        return;
+      }
+      if (std::string missing = TextCache::checkFonts(); !missing.empty()) {
+        startErrors << programName() << ": " << missing << '\n';
+        return;
+      }
+      std::string why;
+      audio = SdlAudioBackend::open(start.contentDir, why);
+      if (!audio) startErrors << programName() << ": " << why << "; the game plays without sound\n";
+      setAudioBackend(audio.get());
+      startupStep("libraries and sound (on the worker)");
       gameStarted = session.start(start, startErrors);
       if (!gameStarted) return;
       startupStep("game started (on the worker)");
@@ -204,7 +208,10 @@ int runWindowedGame(const WindowedRequest& request) {
     return kExitFailed;
   }
   if (!gameStarted) return kExitFailed;
-  startupStep("renderer made and game started");
+  if (!window->setIcon((std::filesystem::path(start.contentDir) / "art/icon/quietpaws.svg").string(), error))
+    std::cerr << programName() << ": the window has no icon: " << error << '\n';
+  loadControllerMappings(request.configDir);
+  startupStep("renderer made and game started; icon and mappings");
   renderer.attach(window->renderer());
   World& world = session.world();
   InputMapper input(world, settings.keys);

@@ -9,33 +9,7 @@ namespace qp::app {
 
 namespace {
 
-// One library: opened once, its functions found by name. `problem` is empty when all are there.
-class Library {
- public:
-  explicit Library(const char* file) : file_(file) {}
-  void* open() {
-    if (!handle_ && problem_.empty()) {
-      handle_ = dlopen(file_, RTLD_NOW | RTLD_LOCAL);
-      if (!handle_) problem_ = std::string("the library ") + file_ + " cannot be opened: " + dlerror();
-    }
-    return handle_;
-  }
-  template <class F>
-  void find(F& f, const char* name) {
-    f = nullptr;
-    if (!open()) return;
-    f = reinterpret_cast<F>(dlsym(handle_, name));
-    if (!f && problem_.empty()) problem_ = std::string("the library ") + file_ + " has no function " + name;
-  }
-  const std::string& problem() const { return problem_; }
-
- private:
-  const char* file_;
-  void* handle_ = nullptr;
-  std::string problem_;
-};
-
-Library imageLib{"libSDL2_image-2.0.so.0"}, fontLib{"libSDL2_ttf-2.0.so.0"}, soundLib{"libSDL2_mixer-2.0.so.0"};
+RuntimeLibrary imageLib{"libSDL2_image-2.0.so.0"}, fontLib{"libSDL2_ttf-2.0.so.0"}, soundLib{"libSDL2_mixer-2.0.so.0"};
 ImageLibrary image;
 FontLibrary font;
 SoundLibrary sound;
@@ -84,6 +58,17 @@ void openSound() {
 #undef QP_FIND
 
 }  // namespace
+
+void* RuntimeLibrary::symbol(const char* name) {
+  if (!handle_ && problem_.empty()) {
+    handle_ = dlopen(file_, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) problem_ = std::string("the library ") + file_ + " cannot be opened: " + dlerror();
+  }
+  if (!handle_) return nullptr;
+  void* f = dlsym(handle_, name);
+  if (!f && problem_.empty()) problem_ = std::string("the library ") + file_ + " has no function " + name;
+  return f;
+}
 
 std::string openPictureAndFontLibraries() {
   std::call_once(picturesOnce, openPictures);

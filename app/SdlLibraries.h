@@ -14,6 +14,25 @@
 
 namespace qp::app {
 
+// A shared library opened while the game runs (on first use), its functions found by name.
+class RuntimeLibrary {
+ public:
+  explicit RuntimeLibrary(const char* file) : file_(file) {}
+  // Sets `f` to the function `name`, or null; the first thing missing is kept in problem().
+  template <class F>
+  void find(F& f, const char* name) {
+    f = reinterpret_cast<F>(symbol(name));
+  }
+  // Empty while everything asked for was found.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  void* symbol(const char* name);
+  const char* file_;
+  void* handle_ = nullptr;
+  std::string problem_;
+};
+
 struct ImageLibrary {
   decltype(&IMG_Load) Load;
   decltype(&IMG_LoadSizedSVG_RW) LoadSizedSVG_RW;

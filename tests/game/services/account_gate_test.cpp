@@ -306,21 +306,20 @@ TEST_F(AccountGate, NewGameLoggedInWithTheToggleOffShakesItForAQuarterSecond) {
 
 // ---------------------------------------------------------------- recharge
 
-// The stand-ins' backend, with every instance call written down (method, arguments, thread).
+// The stand-ins' backend, with the calls of one instance method written down (arguments,
+// thread). Only that method's: a kept runnable would hold the bridge, and so this backend.
 class RecordingBackend : public bridge::BridgeBackend {
  public:
-  explicit RecordingBackend(std::shared_ptr<bridge::BridgeBackend> inner) : inner_(std::move(inner)) {}
+  RecordingBackend(std::shared_ptr<bridge::BridgeBackend> inner, std::string method)
+      : inner_(std::move(inner)), method_(std::move(method)) {}
   struct Call {
     std::string method;
     bridge::JavaArgs args;
     std::thread::id thread;
   };
-  std::vector<Call> calls(const std::string& method) {
+  std::vector<Call> calls() {
     std::lock_guard lock(m_);
-    std::vector<Call> out;
-    for (const auto& c : calls_)
-      if (c.method == method) out.push_back(c);
-    return out;
+    return calls_;
   }
   std::string name() const override { return inner_->name(); }
   bridge::JavaObject newObject(const std::string& c, const bridge::JavaArgs& a) override { return inner_->newObject(c, a); }
@@ -328,7 +327,7 @@ class RecordingBackend : public bridge::BridgeBackend {
     return inner_->callStatic(c, m, a);
   }
   bridge::JavaValue call(const bridge::JavaObject& t, const std::string& m, const bridge::JavaArgs& a) override {
-    {
+    if (m == method_) {
       std::lock_guard lock(m_);
       calls_.push_back({m, a, std::this_thread::get_id()});
     }
@@ -340,6 +339,7 @@ class RecordingBackend : public bridge::BridgeBackend {
 
  private:
   std::shared_ptr<bridge::BridgeBackend> inner_;
+  std::string method_;
   std::mutex m_;
   std::vector<Call> calls_;
 };
@@ -348,7 +348,7 @@ class RecordingBackend : public bridge::BridgeBackend {
 // activity, the money, the mark, the commodity and the listener, returns at once, and its answer
 // reaches the listener on the main thread.
 TEST_F(AccountGate, ARechargeGoesThroughTheInterfaceThreadAndAnswersOnTheMainThread) {
-  auto recording = std::make_shared<RecordingBackend>(bridge::makeStandInBackend());
+  auto recording = std::make_shared<RecordingBackend>(bridge::makeStandInBackend(), "recharge");
   bridge::JavaBridge::install(recording);
   struct Recharged : op::OperateCenter::OnRechargeFinishedListener {
     using OnRechargeFinishedListener::OnRechargeFinishedListener;
@@ -371,7 +371,7 @@ TEST_F(AccountGate, ARechargeGoesThroughTheInterfaceThreadAndAnswersOnTheMainThr
   EXPECT_NE(listener->code, 0);
   EXPECT_EQ(listener->thread, std::this_thread::get_id());
 
-  auto calls = recording->calls("recharge");
+  auto calls = recording->calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_NE(calls[0].thread, std::this_thread::get_id()) << "on the interface thread";
   const bridge::JavaArgs& a = calls[0].args;

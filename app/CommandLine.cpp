@@ -82,7 +82,7 @@ bool parseGeometry(const std::string& text, std::pair<int, int>& out, std::strin
 // anywhere among them, and win over what follows.
 ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
   CommandLine line;
-  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry, record, replay;
+  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry, record, replay, bridge;
   bool headless = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -98,7 +98,8 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
         takeOption(args, i, "--frames", "a number of frames", frames, error) ||
         takeOption(args, i, "--geometry", "the window's size WIDTHxHEIGHT", geometry, error) ||
         takeOption(args, i, "--record", "the file to record the run in", record, error) ||
-        takeOption(args, i, "--replay", "a recording or scenario file", replay, error)) {
+        takeOption(args, i, "--replay", "a recording or scenario file", replay, error) ||
+        takeOption(args, i, "--bridge", "in-process or jni", bridge, error)) {
       if (!error.empty()) return failed(error);
       continue;
     }
@@ -162,6 +163,14 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
     for (const char* l : kLanguages) known = known || *lang == l;
     if (!known) return failed("--lang takes " + languageList() + ", found \"" + *lang + "\"");
     line.language = *lang;
+  }
+  if (bridge) {
+    if (*bridge != "in-process" && *bridge != "jni")
+      return failed("--bridge takes in-process or jni, found \"" + *bridge + "\"");
+    if (*bridge == "jni" && !hasJvmBridge())
+      return failed("--bridge jni: this build has no JVM backend (no JDK was found when it was built; install "
+                    "default-jdk-headless and build again); the in-process stand-ins are this build's only bridge");
+    line.bridge = *bridge;
   }
   if (headless) {
     if (!frames) return failed("--headless needs --frames N (how many frames to run)");
@@ -305,6 +314,14 @@ std::string checkCommandLinePaths(const CommandLine& line) {
   return "";
 }
 
+bool hasJvmBridge() {
+#ifdef QP_HAVE_JNI
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::string usageText() {
   const std::string name = game::kGameName;
   return "Usage:\n"
@@ -320,7 +337,8 @@ std::string usageText() {
          "      into DIR/screenshots. Exit code 3 when there is no display to open the window on.\n"
          "      --standin KEY=VALUE sets how the publisher SDKs' stand-ins answer (advert=closed-early,\n"
          "      agreement=agree, login=cancel, ...; see docs/publisher-services.md), after\n"
-         "      DIR/standin.json; it may be given more than once.\n"
+         "      DIR/standin.json; it may be given more than once. --bridge jni runs them as our Java\n"
+         "      stand-ins in an embedded JVM (needs a JDK) instead of in-process (the default).\n"
          "      --record FILE writes the last level run played (its start and its input frame by\n"
          "      frame) to FILE when the window closes; --replay FILE plays such a recording, or any\n"
          "      scenario file, in the window (`run-scenario FILE` plays it headless). The win\n"

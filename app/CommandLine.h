@@ -4,7 +4,9 @@
 //   quietpaws [--fullscreen|-f | --windowed|-w] [--geometry WxH] [--data-dir DIR] [--lang ru|en]
 //             [--scene-file FILE] [--screenshot-after SECONDS FILE] [--standin KEY=VALUE]...
 //             [--record FILE | --replay FILE]
+//             [--bridge in-process|jni]
 //   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--standin KEY=VALUE]...
+//             [--bridge in-process|jni]
 //   quietpaws prefs [--data-dir DIR]
 //   quietpaws run-scenario FILE [--data-dir DIR]
 //   quietpaws check-content [DIR]
@@ -36,7 +38,13 @@ struct CommandLine {
   std::optional<std::pair<int, int>> geometry;  // --geometry WxH: the window's size in points
   // --standin KEY=VALUE, repeatable: settings of the publisher SDKs' stand-ins, in order.
   std::vector<std::pair<std::string, std::string>> standIn;
+  // --bridge: which backend runs the publisher SDKs' stand-ins: "in-process" (the default, no
+  // JVM needed) or "jni" (our Java stand-ins in an embedded JVM, in builds that have it).
+  std::string bridge = "in-process";
 };
+
+// Whether this build has the JVM backend of the Java bridge.
+bool hasJvmBridge();
 
 struct ParsedCommandLine {
   std::optional<CommandLine> line;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/SdlHandles.h"
+#include "app/SdlLibraries.h"
 #include "game/GameName.h"
 
 namespace qp::app {
@@ -24,7 +25,7 @@ bool saveScreenshot(SDL_Renderer* renderer, PixelSize output, const std::string&
   }
   // Written beside the target and renamed over it, so a failed write leaves no torn picture.
   const std::string part = file + ".part";
-  if (IMG_SavePNG(shot.get(), part.c_str()) != 0) {
+  if (img().SavePNG(shot.get(), part.c_str()) != 0) {
     error = "cannot write " + part + ": " + IMG_GetError();
     std::error_code ec;
     fs::remove(part, ec);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/SdlLibraries.h"
 #include "engine/appsupport/Log.h"
 
 namespace qp::app {
@@ -14,13 +15,17 @@ constexpr int kMostChannels = 256;
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string contentRoot, std::string& error) {
+  if (std::string problem = openSoundLibrary(); !problem.empty()) {
+    error = "no sound: " + problem;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound: ") + SDL_GetError();
     return nullptr;
   }
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend(std::move(contentRoot)));
-  Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG clips play where Debian built it in
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  mix().Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG clips play where Debian built it in
+  if (mix().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = std::string("no sound: the sound device cannot be opened: ") + Mix_GetError();
     // Stopping the audio system now waits about 100 ms for a thread of SDL's that has nothing
     // to do; SDL_Quit stops it with the rest when the game ends.
@@ -28,17 +33,17 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string contentRoot, 
     return nullptr;
   }
   b->deviceOpen_ = true;
-  b->channelVoice_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+  b->channelVoice_.assign(static_cast<std::size_t>(mix().AllocateChannels(kFirstChannels)), 0);
   return b;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
   if (deviceOpen_) {
-    Mix_HaltChannel(-1);
+    mix().HaltChannel(-1);
     chunks_.clear();
-    Mix_CloseAudio();
+    mix().CloseAudio();
   }
-  Mix_Quit();
+  mix().Quit();
   if (!keepAudioSystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -50,7 +55,7 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& clip) {
   auto [it, fresh] = chunks_.try_emplace(clip);
   if (fresh) {
     const std::string path = (std::filesystem::path(contentRoot_) / clip).string();
-    it->second.reset(Mix_LoadWAV(path.c_str()));
+    it->second.reset(mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
     if (!it->second) Log::global().error("sound " + clip + " cannot be played: " + Mix_GetError() + " (" + path + ")");
   }
   return it->second.get();
@@ -59,15 +64,15 @@ Mix_Chunk* SdlAudioBackend::chunk(const std::string& clip) {
 int SdlAudioBackend::play(const std::string& clip, float volume, float, bool loop) {
   Mix_Chunk* c = chunk(clip);
   if (!c) return 0;
-  int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  int channel = mix().PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
   if (channel < 0 && channelVoice_.size() < kMostChannels) {
     // Every channel is busy: add more rather than cut a sound short.
     const int more = std::min<int>(static_cast<int>(channelVoice_.size()) * 2, kMostChannels);
-    channelVoice_.resize(static_cast<std::size_t>(Mix_AllocateChannels(more)), 0);
-    channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    channelVoice_.resize(static_cast<std::size_t>(mix().AllocateChannels(more)), 0);
+    channel = mix().PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
   }
   if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) return 0;
-  Mix_Volume(channel, mixerVolume(volume));
+  mix().Volume(channel, mixerVolume(volume));
   const int voice = nextVoice_++;
   channelVoice_[static_cast<std::size_t>(channel)] = voice;
   return voice;
@@ -80,16 +85,16 @@ int SdlAudioBackend::channelOf(int voice) const {
 }
 
 void SdlAudioBackend::stop(int voice) {
-  if (int ch = channelOf(voice); ch >= 0) Mix_HaltChannel(ch);
+  if (int ch = channelOf(voice); ch >= 0) mix().HaltChannel(ch);
 }
 
 bool SdlAudioBackend::isPlaying(int voice) const {
   const int ch = channelOf(voice);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  return ch >= 0 && mix().Playing(ch) != 0;
 }
 
 void SdlAudioBackend::setVolume(int voice, float volume) {
-  if (int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixerVolume(volume));
+  if (int ch = channelOf(voice); ch >= 0) mix().Volume(ch, mixerVolume(volume));
 }
 
 void SdlAudioBackend::setPitch(int, float) {}

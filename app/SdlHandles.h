@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include "app/SdlLibraries.h"
+
 namespace qp::app {
 
 struct SdlDeleter {
@@ -13,8 +15,8 @@ struct SdlDeleter {
   void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
   void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
   void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
-  void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
-  void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
+  void operator()(TTF_Font* p) const { ttf().CloseFont(p); }
+  void operator()(Mix_Chunk* p) const { mix().FreeChunk(p); }
   void operator()(SDL_GameController* p) const { SDL_GameControllerClose(p); }
 };
 

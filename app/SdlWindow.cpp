@@ -1,8 +1,8 @@
 #include "app/SdlWindow.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
+
+#include "app/SdlLibraries.h"
 
 namespace qp::app {
 
@@ -58,17 +58,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
     error = displayNotAnswering();
     return nullptr;
   }
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-    error = std::string("the picture library cannot read PNG files: ") + IMG_GetError();
-    return nullptr;
-  }
-  w->imageStarted_ = true;
-  if (TTF_Init() != 0) {
-    error = std::string("the font library cannot start: ") + TTF_GetError();
-    return nullptr;
-  }
-  w->fontsStarted_ = true;
-
   // The desktop's own mode when fullscreen: no change of video mode, so switching is quick and safe.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (shape.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   w->windowed_ = {std::max(shape.width, kMinWidth), std::max(shape.height, kMinHeight)};
@@ -100,8 +89,6 @@ bool SdlWindow::createRenderer(std::string& error) {
 SdlWindow::~SdlWindow() {
   renderer_.reset();
   window_.reset();
-  if (fontsStarted_) TTF_Quit();
-  if (imageStarted_) IMG_Quit();
   if (sdlStarted_) SDL_Quit();
 }
 
@@ -142,7 +129,12 @@ bool SdlWindow::setIcon(const std::string& svgFile, std::string& error) {
     error = "cannot open " + svgFile + ": " + sdlError();
     return false;
   }
-  SurfacePtr icon(IMG_LoadSizedSVG_RW(rw, kIconSize, kIconSize));
+  if (std::string problem = openPictureAndFontLibraries(); !problem.empty()) {
+    SDL_RWclose(rw);
+    error = problem;
+    return false;
+  }
+  SurfacePtr icon(img().LoadSizedSVG_RW(rw, kIconSize, kIconSize));
   SDL_RWclose(rw);
   if (!icon) {
     error = "cannot draw " + svgFile + ": " + IMG_GetError();

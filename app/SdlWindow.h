@@ -1,6 +1,6 @@
 #pragma once
-// The game's window and its renderer, and SDL itself (with its image and font libraries) for as
-// long as the window lives.
+// The game's window and its renderer, and SDL itself for as long as the window lives (the
+// picture and font libraries are opened once for the process, SdlLibraries.h).
 #include <memory>
 #include <string>
 
@@ -63,7 +63,7 @@ class SdlWindow {
 
  private:
   SdlWindow() = default;
-  bool sdlStarted_ = false, imageStarted_ = false, fontsStarted_ = false;
+  bool sdlStarted_ = false;
   WindowPtr window_;
   RendererPtr renderer_;
   bool vsync_ = false;

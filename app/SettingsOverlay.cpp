@@ -66,7 +66,7 @@ std::vector<std::string> SettingsOverlay::rowTexts(std::size_t row) const {
       return {text("Frame-rate cap without sync", "Предел кадров без синхр."),
               std::to_string(edited_.frameRateCap) + text(" a second", " в сек.")};
     case Row::Language:
-      return {text("Language (from the next start)", "Язык (со следующего запуска)"),
+      return {text("Language", "Язык"),
               edited_.language == "ru"   ? "Русский"
               : edited_.language == "en" ? "English"
                                          : text("the system's", "системный")};

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop settings screen, drawn by the front end over the game (F1 opens and closes it):
-// fullscreen, vsync, the frame-rate cap used without vsync, the language for the next start, and
+// fullscreen, vsync, the frame-rate cap used without vsync, the language (shown at once and kept), and
 // the keyboard keys of each action, two an action, and the pad's buttons of the paw, back and
 // the inventory, two an action. The arrows choose, Return or Space changes (on a key: press the
 // new key; on a pad button: press the new button; F1 cancels), Delete takes a second one away,

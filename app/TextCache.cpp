@@ -1,5 +1,6 @@
 #include "app/TextCache.h"
 
+#include "app/SdlLibraries.h"
 #include "engine/appsupport/Log.h"
 
 namespace qp::app {
@@ -9,11 +10,11 @@ TextCache::TextCache(SDL_Renderer* renderer, std::size_t budgetBytes) : renderer
 std::string TextCache::checkFonts() {
   std::string missing;
   for (const char* path : {kRegularFont, kBoldFont}) {
-    FontPtr f(TTF_OpenFont(path, 12));
+    FontPtr f(ttf().OpenFont(path, 12));
     std::string problem;
     if (!f) problem = std::string("cannot open the font ") + path + ": " + TTF_GetError();
     // The Russian texts need Cyrillic; a font without it would draw empty boxes.
-    else if (!TTF_GlyphIsProvided32(f.get(), 0x0416)) problem = std::string("the font ") + path + " has no Cyrillic letters";
+    else if (!ttf().GlyphIsProvided32(f.get(), 0x0416)) problem = std::string("the font ") + path + " has no Cyrillic letters";
     if (!problem.empty()) missing += (missing.empty() ? "" : "; ") + problem;
   }
   if (!missing.empty()) missing += " (the fonts come with Debian's package fonts-dejavu-core)";
@@ -24,7 +25,7 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
   Font& f = fonts_[bold ? 1 : 0];
   if (!f.font && !f.failed) {
     // SDL_ttf's sizes are points at 72 dots per inch: one point is one pixel.
-    f.font.reset(TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize));
+    f.font.reset(ttf().OpenFont(bold ? kBoldFont : kRegularFont, pixelSize));
     f.size = pixelSize;
     f.failed = !f.font;
     if (f.failed && !reportedMissingFont_) {
@@ -35,7 +36,7 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
   if (!f.font) return nullptr;
   // One face for every size: each face of its own held a megabyte of tables and caches.
   if (f.size != pixelSize) {
-    if (TTF_SetFontSize(f.font.get(), pixelSize) != 0) return nullptr;
+    if (ttf().SetFontSize(f.font.get(), pixelSize) != 0) return nullptr;
     f.size = pixelSize;
   }
   return f.font.get();
@@ -48,10 +49,10 @@ Label TextCache::label(const std::string& text, int pixelSize, bool bold, int wr
   Entry& e = it->second;
   if (fresh) {
     if (TTF_Font* f = font(pixelSize, bold)) {
-      TTF_SetFontWrappedAlign(f, align == LineAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+      ttf().SetFontWrappedAlign(f, align == LineAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                  : align == LineAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                               : TTF_WRAPPED_ALIGN_RIGHT);
-      SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+      SurfacePtr s(ttf().RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0)));
       if (s) {
         e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));

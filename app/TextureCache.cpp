@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "app/SdlLibraries.h"
 #include "app/SvgSize.h"
 #include "engine/appsupport/Log.h"
 
@@ -41,7 +42,7 @@ bool readWhole(const std::string& path, std::string& out) {
 // Safe on any thread: it reads only `svg` and makes a fresh surface.
 SDL_Surface* rasterise(const std::string& svg, int w, int h) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_Surface* s = img().LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
   return s;
 }
@@ -103,7 +104,7 @@ TextureCache::Source& TextureCache::source(const std::string& sprite) {
     s.loaded = true;
     return s;
   }
-  SurfacePtr png(IMG_Load(path.c_str()));
+  SurfacePtr png(img().Load(path.c_str()));
   if (!png) {
     fail(s, sprite, std::string(IMG_GetError()) + " (" + path + ")");
     return s;

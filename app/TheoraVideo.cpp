@@ -6,27 +6,58 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "app/SdlLibraries.h"
 
 namespace qp::app {
 
 namespace {
 
+// The decoder's libraries are opened on the first clip rather than linked: Debian's libtheora
+// pulls in a drawing library that took about 5 ms to load before main() ran.
+#define QP_THEORA_FUNCTIONS(X) X(th_comment_clear) X(th_comment_init) X(th_decode_alloc) X(th_decode_free) X(th_decode_headerin) X(th_decode_packetin) X(th_decode_ycbcr_out) X(th_info_clear) X(th_info_init) X(th_setup_free)
+#define QP_OGG_FUNCTIONS(X) X(ogg_page_bos) X(ogg_page_serialno) X(ogg_stream_clear) X(ogg_stream_init) X(ogg_stream_packetout) X(ogg_stream_pagein) X(ogg_sync_buffer) X(ogg_sync_clear) X(ogg_sync_init) X(ogg_sync_pageout) X(ogg_sync_wrote)
+struct Codec {
+#define QP_MEMBER(name) decltype(&::name) name = nullptr;
+  QP_THEORA_FUNCTIONS(QP_MEMBER)
+  QP_OGG_FUNCTIONS(QP_MEMBER)
+#undef QP_MEMBER
+  std::string problem;  // empty when every function was found
+};
+
+const Codec& codec() {
+  static const Codec c = [] {
+    Codec c;
+    RuntimeLibrary theora{"libtheoradec.so.1"}, ogg{"libogg.so.0"};
+#define QP_THEORA(name) theora.find(c.name, #name);
+#define QP_OGG(name) ogg.find(c.name, #name);
+    QP_THEORA_FUNCTIONS(QP_THEORA)
+    QP_OGG_FUNCTIONS(QP_OGG)
+#undef QP_OGG
+#undef QP_THEORA
+    c.problem = !theora.problem().empty() ? theora.problem() : ogg.problem();
+    return c;
+  }();
+  return c;
+}
+
 class TheoraClip : public VideoClip {
  public:
   ~TheoraClip() override {
-    if (dec_) th_decode_free(dec_);
-    if (setup_) th_setup_free(setup_);
-    if (streamOpen_) ogg_stream_clear(&stream_);
-    th_comment_clear(&comment_);
-    th_info_clear(&info_);
-    ogg_sync_clear(&sync_);
+    if (dec_) codec().th_decode_free(dec_);
+    if (setup_) codec().th_setup_free(setup_);
+    if (streamOpen_) codec().ogg_stream_clear(&stream_);
+    codec().th_comment_clear(&comment_);
+    codec().th_info_clear(&info_);
+    codec().ogg_sync_clear(&sync_);
     if (file_) std::fclose(file_);
   }
 
   bool open(const std::string& path, std::string* error) {
-    ogg_sync_init(&sync_);
-    th_info_init(&info_);
-    th_comment_init(&comment_);
+    codec().ogg_sync_init(&sync_);
+    codec().th_info_init(&info_);
+    codec().th_comment_init(&comment_);
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) return fail(error, "it cannot be opened");
     // Headers: find the Theora stream among the first pages and read its three header packets.
@@ -34,25 +65,25 @@ class TheoraClip : public VideoClip {
     ogg_packet packet;
     while (headers < 3) {
       if (streamOpen_) {
-        const int r = ogg_stream_packetout(&stream_, &packet);
+        const int r = codec().ogg_stream_packetout(&stream_, &packet);
         if (r < 0) return fail(error, "its stream is damaged");
         if (r > 0) {
-          if (th_decode_headerin(&info_, &comment_, &setup_, &packet) <= 0) return fail(error, "its headers are not Theora");
+          if (codec().th_decode_headerin(&info_, &comment_, &setup_, &packet) <= 0) return fail(error, "its headers are not Theora");
           ++headers;
           continue;
         }
       }
       ogg_page page;
       if (!nextPage(page)) return fail(error, "it ends before its headers");
-      if (!streamOpen_ && ogg_page_bos(&page)) {
-        ogg_stream_init(&stream_, ogg_page_serialno(&page));
+      if (!streamOpen_ && codec().ogg_page_bos(&page)) {
+        codec().ogg_stream_init(&stream_, codec().ogg_page_serialno(&page));
         streamOpen_ = true;
       }
-      if (streamOpen_) ogg_stream_pagein(&stream_, &page);
+      if (streamOpen_) codec().ogg_stream_pagein(&stream_, &page);
     }
     if (info_.pixel_fmt != TH_PF_420 && info_.pixel_fmt != TH_PF_422 && info_.pixel_fmt != TH_PF_444)
       return fail(error, "its pixel format is not one this decoder reads");
-    dec_ = th_decode_alloc(&info_, setup_);
+    dec_ = codec().th_decode_alloc(&info_, setup_);
     if (!dec_) return fail(error, "the decoder cannot start");
     return true;
   }
@@ -66,10 +97,10 @@ class TheoraClip : public VideoClip {
   bool nextFrame(std::vector<std::uint8_t>& rgba) override {
     ogg_packet packet;
     for (;;) {
-      const int r = ogg_stream_packetout(&stream_, &packet);
+      const int r = codec().ogg_stream_packetout(&stream_, &packet);
       if (r > 0) {
         ogg_int64_t granule = 0;
-        const int d = th_decode_packetin(dec_, &packet, &granule);
+        const int d = codec().th_decode_packetin(dec_, &packet, &granule);
         if (d == 0 || d == TH_DUPFRAME) {
           convert(rgba);
           return true;
@@ -78,7 +109,7 @@ class TheoraClip : public VideoClip {
       }
       ogg_page page;
       if (!nextPage(page)) return false;
-      ogg_stream_pagein(&stream_, &page);
+      codec().ogg_stream_pagein(&stream_, &page);
     }
   }
 
@@ -89,18 +120,18 @@ class TheoraClip : public VideoClip {
   }
 
   bool nextPage(ogg_page& page) {
-    while (ogg_sync_pageout(&sync_, &page) != 1) {
-      char* buffer = ogg_sync_buffer(&sync_, 4096);
+    while (codec().ogg_sync_pageout(&sync_, &page) != 1) {
+      char* buffer = codec().ogg_sync_buffer(&sync_, 4096);
       const std::size_t n = std::fread(buffer, 1, 4096, file_);
       if (n == 0) return false;
-      ogg_sync_wrote(&sync_, long(n));
+      codec().ogg_sync_wrote(&sync_, long(n));
     }
     return true;
   }
 
   void convert(std::vector<std::uint8_t>& rgba) {
     th_ycbcr_buffer yuv;
-    th_decode_ycbcr_out(dec_, yuv);
+    codec().th_decode_ycbcr_out(dec_, yuv);
     const int w = width(), h = height();
     rgba.resize(std::size_t(w) * std::size_t(h) * 4);
     const int xs = info_.pixel_fmt == TH_PF_444 ? 0 : 1, ys = info_.pixel_fmt == TH_PF_420 ? 1 : 0;
@@ -133,6 +164,10 @@ class TheoraClip : public VideoClip {
 }  // namespace
 
 std::unique_ptr<VideoClip> openTheoraClip(const std::string& path, std::string* error) {
+  if (const std::string& problem = codec().problem; !problem.empty()) {
+    if (error) *error = "its decoder cannot be loaded: " + problem;
+    return nullptr;
+  }
   auto clip = std::make_unique<TheoraClip>();
   if (!clip->open(path, error)) return nullptr;
   return clip;

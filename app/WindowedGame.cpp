@@ -16,6 +16,7 @@
 #include "app/Renderer.h"
 #include "app/Screenshot.h"
 #include "app/SdlAudioBackend.h"
+#include "app/SdlLibraries.h"
 #include "app/SdlWindow.h"
 #include "app/SettingsOverlay.h"
 #include "app/StartupClock.h"
@@ -32,6 +33,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/startup/Commands.h"
 #include "game/GameName.h"
+#include "game/ui/LocalizationSystem.h"
 
 namespace qp::app {
 
@@ -130,6 +132,17 @@ std::optional<std::pair<int, int>> recordedScreen(const Scenario& scenario) {
                         std::clamp(screen[1].get<int>(), DesktopSettings::kMinHeight, DesktopSettings::kMaxSide));
 }
 
+// A language chosen in the settings screen shows at once, not only at the next start: the
+// chosen one, or for "the system's" (empty) the system's first preferred.
+void showLanguage(const std::string& chosen) {
+  Application& app = Application::global();
+  std::vector<std::string> locales = systemPreferredLocales();
+  if (locales.empty()) app.setDeviceLanguage(Application::languageFromEnvironment());
+  app.setPreferredLocales(std::move(locales));
+  if (!chosen.empty()) app.setDeviceLanguage(chosen);
+  if (game::LocalizationSystem* l = game::LocalizationSystem::instance.live()) l->Show(app.deviceLanguage());
+}
+
 }  // namespace
 
 int runWindowedGame(const WindowedRequest& request) {
@@ -174,36 +187,26 @@ int runWindowedGame(const WindowedRequest& request) {
     return failure == SdlWindow::Failure::NoDisplay ? kExitNoDisplay : kExitFailed;
   }
   startupStep("window open (without its renderer yet)");
-  if (!window->setIcon((std::filesystem::path(request.start.contentDir) / "art/icon/quietpaws.svg").string(), error))
-    std::cerr << programName() << ": the window has no icon: " << error << '\n';
-  if (std::string missing = TextCache::checkFonts(); !missing.empty()) {
-    std::cerr << programName() << ": " << missing << '\n';
-    return kExitFailed;
-  }
-  loadControllerMappings(request.configDir);
   GameStart start = request.start;
   chooseLanguage(start, settings);
-
-  startupStep("settings, icon, fonts and mappings");
-  std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open(start.contentDir, error);
-  if (!audio) std::cerr << programName() << ": " << error << "; the game plays without sound\n";
-  startupStep("sound");
-  // Installed before the first scene (its sources may play on waking) and removed only after
-  // the game has ended (its last sources stop on the way out).
-  struct Installed {
-    explicit Installed(AudioBackend* backend) {
-      setAudioBackend(backend);
-      Application::global().setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-    }
-    ~Installed() {
+  // The sound system starts here, on the main thread, as SDL asks; the sound device is opened
+  // by the worker below (an SDL call any thread may make).
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  Application::global().setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  std::unique_ptr<SdlAudioBackend> audio;
+  // The sound backend is installed before the first scene (its sources may play on waking) and
+  // removed only after the game has ended (its last sources stop on the way out).
+  struct Uninstall {
+    ~Uninstall() {
       setAudioBackend(nullptr);
       Application::global().setUrlOpener(nullptr);
     }
-  } installed(audio.get());
+  } uninstall;
 
   // Making the renderer takes a tenth of a second or more (a graphics context); meanwhile a
-  // worker starts the game, runs its first frame and rasterises the pictures that frame shows.
-  // The world is handed over when the worker ends and is the main thread's alone from then on.
+  // worker opens the picture, font and sound libraries (SdlLibraries.h), starts the game, runs
+  // its first frame and rasterises the pictures that frame shows. The world is handed over when
+  // the worker ends and is the main thread's alone from then on.
   WindowSync sync(*window);
   ScreenMapping screen = sync.screen();  // the first scene lays out for the real window
   GameSession session;
@@ -212,21 +215,40 @@ int runWindowedGame(const WindowedRequest& request) {
   bool gameStarted = false;
   std::thread starting([&] {
     try {
+      if (std::string problem = openPictureAndFontLibraries(); !problem.empty()) {
+        startErrors << programName() << ": " << problem << '\n';
+        return;
+      }
+      if (std::string missing = TextCache::checkFonts(); !missing.empty()) {
+        startErrors << programName() << ": " << missing << '\n';
+        return;
+      }
+      std::string why;
+      audio = SdlAudioBackend::open(start.contentDir, why);
+      if (!audio) startErrors << programName() << ": " << why << "; the game plays without sound\n";
+      setAudioBackend(audio.get());
+      startupStep("libraries and sound (on the worker)");
       if (replaying) {
         // The replay's own steps load its scenes, on a store of its own.
-        gameStarted = session.startForScenario(start.contentDir, startErrors);
+        GameStart replayStart = start;
+        replayStart.firstStart = replay.scenario.firstStart;
+        gameStarted = session.startForScenario(replayStart, startErrors);
         return;
       }
       gameStarted = session.start(start, startErrors);
       if (!gameStarted) return;
+      startupStep("game started (on the worker)");
       session.frame(fixedFrameTime(Application::global().targetFrameRate()));
+      startupStep("first frame run (on the worker)");
       renderer.prefetch(session.world(), screen.output);
+      startupStep("first frame's pictures rasterised (on the worker)");
     } catch (const std::exception& ex) {
       gameStarted = false;
       startErrors << programName() << ": the game threw an exception while starting: " << ex.what() << '\n';
     }
   });
   const bool rendererMade = window->createRenderer(error);
+  startupStep("renderer made");
   starting.join();
   std::cerr << startErrors.str();
   if (!rendererMade) {
@@ -234,7 +256,10 @@ int runWindowedGame(const WindowedRequest& request) {
     return kExitFailed;
   }
   if (!gameStarted) return kExitFailed;
-  startupStep("renderer made and game started");
+  if (!window->setIcon((std::filesystem::path(start.contentDir) / "art/icon/quietpaws.svg").string(), error))
+    std::cerr << programName() << ": the window has no icon: " << error << '\n';
+  loadControllerMappings(request.configDir);
+  startupStep("renderer made and game started; icon and mappings");
   renderer.attach(window->renderer());
   World& world = session.world();
   InputMapper input(world, settings.keys);
@@ -277,6 +302,7 @@ int runWindowedGame(const WindowedRequest& request) {
     if (!(edited.pad == settings.pad)) input.setPadBindings(edited.pad);
     settings.vsync = edited.vsync;
     settings.frameRateCap = edited.frameRateCap;
+    if (edited.language != settings.language) showLanguage(edited.language);
     settings.language = edited.language;
     settings.keys = edited.keys;
     settings.pad = edited.pad;

@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopSettings.h"
 #include "app/InstallPaths.h"
+#include "app/JvmBridge.h"
 #include "app/TheoraVideo.h"
 #include "engine/bridge/JavaBridge.h"
 #include "app/WindowedGame.h"
@@ -95,6 +96,17 @@ int main(int argc, char** argv) {
   }
 
   qp::GameStart start{contentDir, dataDir, line.language, line.sceneFile, line.standIn};
+  // The publisher services take the bridge installed here; without one they install the
+  // in-process stand-ins.
+  if (line.bridge == "jni" && (line.command == qp::app::Command::Play || line.command == qp::app::Command::Headless)) {
+    double seconds = 0;
+    if (std::string why = qp::app::installJvmBridge(contentDir, seconds); !why.empty()) {
+      std::cerr << qp::programName() << ": --bridge jni: " << why << '\n';
+      return qp::kExitFailed;
+    }
+    std::cerr << qp::programName() << ": the publisher's stand-ins run in the JVM (started in "
+              << int(seconds * 1000 + 0.5) << " ms)\n";
+  }
   switch (line.command) {
     case qp::app::Command::Prefs:
       return qp::listPreferencesCommand(dataDir, std::cout, std::cerr);

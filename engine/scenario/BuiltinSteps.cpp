@@ -74,6 +74,7 @@ class LoadStep : public ScenarioStep {
       error = "scene \"" + sm.buildList()[index].name + "\" did not load:\n" + why;
       return false;
     }
+    run.sceneLoaded();
     return true;
   }
 
@@ -107,6 +108,7 @@ class LoadFileStep : public ScenarioStep {
       error = "scene file " + file + " did not load:\n" + why;
       return false;
     }
+    run.sceneLoaded();
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/World.h"
+#include "engine/appsupport/Application.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scenario/ReadOnlyFields.h"
 #include "engine/scene/Registry.h"
@@ -165,6 +166,13 @@ bool parseProbePath(std::string_view text, ProbePath& out, std::string& error) {
     error = "probe \"" + out.text + "\" names no preference key after \"" + std::string(kPrefsProbe) + "\"";
     return false;
   }
+  if (text.starts_with(kAppProbe)) {
+    out.application = true;
+    out.field = std::string(text.substr(kAppProbe.size()));
+    if (out.field == "quitRequested") return true;
+    error = "probe \"" + out.text + "\": the application has no value \"" + out.field + "\" (it has: quitRequested)";
+    return false;
+  }
   const std::string shape = " (a probe reads \"Path/To/Object#Component.field\" or \"prefs:KEY\")";
   std::size_t hash = text.rfind('#');
   if (hash == std::string_view::npos) {
@@ -244,6 +252,10 @@ bool readProbe(const World& world, const ProbePath& probe, Json& value, std::str
   value = nullptr;
   if (probe.preference) {
     value = readPreference(probe.field);
+    return true;
+  }
+  if (probe.application) {
+    value = Application::global().quitRequested();
     return true;
   }
   const SceneObject* o = world.findByPath(probe.object);

@@ -7,6 +7,7 @@
 //   "Room1/Cat#Transform.position.x"  the object itself, through the pseudo component Transform
 //   "Cat/Body#Animator.state"         a read-only value of the component (ReadOnlyFields.h)
 //   "prefs:FirstEnter"                a key of the preference store in use
+//   "app:quitRequested"               whether the game has asked to quit
 //
 // The object part is what World::findByPath reads; the component is a registered type name
 // (a base type matches its derived types too); the value comes from the registry's writer of
@@ -30,6 +31,8 @@ struct ReadOnlyField;
 constexpr std::string_view kTransformProbe = "Transform";
 // What a probe of the preference store begins with; the rest of the text is the key.
 constexpr std::string_view kPrefsProbe = "prefs:";
+// The application's own state ("app:quitRequested").
+constexpr std::string_view kAppProbe = "app:";
 
 struct ProbeStep {
   std::string key;         // ".wait": a record field, or x/y/z of a vector
@@ -44,6 +47,7 @@ struct ProbePath {
   std::string field;       // the preference key of a preference probe
   std::vector<ProbeStep> steps;
   bool preference = false;                 // "prefs:KEY"
+  bool application = false;                // "app:NAME"
   const ReadOnlyField* readOnly = nullptr;  // a read-only value rather than a registered field
 };
 

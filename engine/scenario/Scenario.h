@@ -45,6 +45,7 @@ struct Scenario {
                          // folder; empty: the run's own
   double frameTime = 0;  // real seconds handed to every frame
   std::uint64_t maxFrames = kDefaultScenarioFrames;  // frames the whole run may take
+  bool firstStart = false;  // "firstStart": the run plays the game's very first start
   // The steps in the order they run: those taken from the start of another scenario
   // ("startWith"), then the file's own.
   std::vector<ScenarioEntry> steps;

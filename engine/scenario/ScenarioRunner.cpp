@@ -49,6 +49,7 @@ std::string ScenarioRun::passesFrameLimit() const {
 void ScenarioRun::frame() {
   if (frames_ >= scenario_.maxFrames) throw FrameLimitReached{};
   ++frames_;
+  unshown_ = false;
   world_.frame(frameTime_);
   // Without a sound device, clips still end after their length of real time.
   silentAudioBackend().setNow(world_.time().unscaledTime);

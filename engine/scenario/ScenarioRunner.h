@@ -58,6 +58,13 @@ class ScenarioRun {
 
   // The pointer that clicks interface objects through hit testing.
   PointerEvents& pointer();
+  // A scene loaded by a step has not been shown until a frame has run: its objects' first-active
+  // callbacks (a menu restoring its stored state) run in that frame. A player cannot point at
+  // what was never drawn, so the steps that put a pointer down first run that frame.
+  void sceneLoaded() { unshown_ = true; }
+  void showLoadedScenes() {
+    if (unshown_) frame();
+  }
   // The pointers that steps hold down, by pointer id, with where each one is now.
   std::map<int, Vec2>& heldPointers() { return heldPointers_; }
 
@@ -71,6 +78,7 @@ class ScenarioRun {
   std::uint64_t frames_ = 0;
   double frameTime_ = 0;
   bool buildListRead_ = false;
+  bool unshown_ = false;
   std::unique_ptr<PointerEvents> pointer_;
   std::map<int, Vec2> heldPointers_;
 };

@@ -126,9 +126,9 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "format" && it.key() != "description" && it.key() != "content" && it.key() != "frameTime" &&
         it.key() != "steps" && it.key() != "maxFrames" && it.key() != "startWith" &&
-        it.key() != "recorded")
+        it.key() != "recorded" && it.key() != "firstStart")
       fileError("unknown key " + quotedShort(it.key()) +
-                " (a scenario holds format, description, content, frameTime, maxFrames, startWith, recorded and steps)");
+                " (a scenario holds format, description, content, frameTime, maxFrames, startWith, recorded, firstStart and steps)");
 
   if (doc.contains("recorded")) {
     const Json& r = doc["recorded"];
@@ -152,6 +152,11 @@ void readHeader(const Json& doc, ScenarioLoad& out) {
   }
 
   if (doc.contains("content")) readContent(doc["content"], s, fileError);
+
+  if (doc.contains("firstStart")) {
+    if (doc["firstStart"].is_boolean()) s.firstStart = doc["firstStart"].get<bool>();
+    else fileError("\"firstStart\" must be true or false, found " + describeJson(doc["firstStart"]));
+  }
 
   if (doc.contains("maxFrames")) {
     const Json& v = doc["maxFrames"];

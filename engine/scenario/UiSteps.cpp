@@ -102,7 +102,9 @@ class ClickStep : public ScenarioStep {
 
   bool run(ScenarioRun& run, std::string& error) override {
     Vec2 at;
-    if (!notHeld(run, 0, error) || !resolve(run, {target_}, true, {"click", "clicked"}, at, error)) return false;
+    if (!notHeld(run, 0, error)) return false;
+    run.showLoadedScenes();
+    if (!resolve(run, {target_}, true, {"click", "clicked"}, at, error)) return false;
     PointerEvents& pointer = run.pointer();
     pointer.pointerDown(at);
     pointer.pointerUp(at);
@@ -135,6 +137,7 @@ class PointerStep : public ScenarioStep {
     std::map<int, Vec2>& heldPointers = run.heldPointers();
     const bool goesDown = action_ == PointerAction::Hold || action_ == PointerAction::Press;
     if (goesDown ? !notHeld(run, id_, error) : !held(run, id_, error)) return false;
+    if (goesDown) run.showLoadedScenes();
     Vec2 to = whereItIs_ ? heldPointers[id_] : Vec2{};
     if (!whereItIs_ && !resolve(run, at_, goesDown, {"press", "pressed"}, to, error)) return false;
     switch (action_) {

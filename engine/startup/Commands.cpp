@@ -14,6 +14,8 @@
 #include "engine/scenario/StepKinds.h"
 #include "engine/startup/ContentChecker.h"
 #include "engine/startup/DataPaths.h"
+#include "engine/startup/GameSession.h"
+#include "engine/startup/StartupHooks.h"
 
 namespace qp {
 
@@ -48,6 +50,13 @@ int runScenarioCommand(const RunScenarioRequest& request, std::ostream& out, std
     ~Uninstall() { setPreferences(nullptr); }
   } uninstall;
   World world;
+  // What the game's own start-up would have set up (its platform services), on the folders the
+  // scenario runs on.
+  GameStart start;
+  start.contentDir = load.scenario.content.empty() ? request.contentDir : load.scenario.content;
+  start.dataDir = request.dataDir;
+  start.firstStart = load.scenario.firstStart;
+  if (!runStartupHooks(StartupPhase::BeforeScenario, world, start, err)) return kExitFailed;
   RunOptions options;
   options.contentRoot = request.contentDir;
   options.out = &out;

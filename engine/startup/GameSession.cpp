@@ -69,19 +69,20 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
   return runStartupHooks(StartupPhase::AfterFirstScene, *world_, start, err);
 }
 
-bool GameSession::startForScenario(const std::string& contentDir, std::ostream& err) {
+bool GameSession::startForScenario(const GameStart& start, std::ostream& err) {
   prefs_ = std::make_unique<MemoryPreferenceStore>();
   setPreferences(prefs_.get());
   world_ = std::make_unique<World>();
   silentAudioBackend().setNow(0);
   SceneManager& scenes = SceneManager::of(*world_);
-  scenes.setContentRoot(contentDir);
+  scenes.setContentRoot(start.contentDir);
   std::string error;
   if (!scenes.loadBuildList(&error)) {
     err << programName() << ": the build list cannot be read: " << error << '\n';
     return false;
   }
-  return true;
+  // What the game's start-up would have set up, as for a scenario run headless.
+  return runStartupHooks(StartupPhase::BeforeScenario, *world_, start, err);
 }
 
 void GameSession::frame(double dt) {

@@ -22,6 +22,9 @@ struct GameStart {
   // Settings from the command line for the platform's stand-ins, read by the game's start-up
   // hooks (key, value; in order).
   std::vector<std::pair<std::string, std::string>> platformSettings = {};
+  // A scenario that plays the game's very first start ("firstStart": true): the game's scenario
+  // hooks prepare no player of their own.
+  bool firstStart = false;
 };
 
 class GameSession {
@@ -37,8 +40,9 @@ class GameSession {
   bool start(const GameStart& start, std::ostream& err);
   // A world for playing a scenario or a recorded run as `run-scenario` does: a preference store
   // of its own in memory (a replay never touches the player's), the content folder's build list,
-  // no scene yet and no start-up hooks. False with the reason in `err`.
-  bool startForScenario(const std::string& contentDir, std::ostream& err);
+  // no scene yet, and the start-up hooks a scenario meets (the game's platform services). False
+  // with the reason in `err`.
+  bool startForScenario(const GameStart& start, std::ostream& err);
 
   World& world() { return *world_; }
   // One frame of `dt` real seconds. Keeps the silent audio's clock on the world's real time, so

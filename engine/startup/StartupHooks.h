@@ -14,6 +14,10 @@ struct GameStart;
 enum class StartupPhase {
   BeforeFirstScene,  // the world and the preference store exist; no scene is loaded yet
   AfterFirstScene,   // the first scene has loaded (a start-up hook may load another)
+  // A scenario run (`run-scenario`): the world and the preference store exist and no step has
+  // run. Scenarios load their scenes themselves, so the two phases above never run there; this
+  // one lets the game set up what its own start-up would have (its platform services).
+  BeforeScenario,
 };
 
 // False stops the start; the hook has written why to `err`.

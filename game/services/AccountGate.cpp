@@ -17,6 +17,7 @@
 #include "game/core/CoreController.h"
 #include "game/services/PublisherIds.h"
 #include "game/ui/Accessibility.h"
+#include "game/ui/Menu.h"
 #include "game/ui/UIController.h"
 
 namespace qp::game {
@@ -50,6 +51,18 @@ class OnQuitGameListenerImpl : public op::OperateCenter::OnQuitGameListener {
 };
 
 MainThreadQueue::Poster mainThread() { return World::current()->mainThread().poster(); }
+
+// Where the menus exist, the back key asks only while the start menu has the keys: elsewhere it
+// goes back or pauses, and over a stand-in's screen it is that screen's (as the SDK's own dialog
+// takes it on the device). The press that closes the level selector does not also ask in the
+// start menu it uncovers.
+bool backKeyAsksToQuit(World& world) {
+  UIController* ui = UIController::instance.get();
+  if (!ui || !ui->startMenu) return true;
+  Menu* keys = Menu::focused(world);
+  const bool startMenusKeys = keys ? keys->object() == ui->startMenu.get() : ui->startMenu->activeInHierarchy();
+  return startMenusKeys && Menu::takePress(world);
+}
 
 }  // namespace
 
@@ -103,10 +116,7 @@ void PublisherStartup::GameProtocolResultListener::OnResult(int code, const std:
 }
 
 void PublisherStartup::onFrame() {
-  // Where the menus exist, Escape asks only on the start menu (elsewhere it goes back or pauses).
-  const bool onStartMenu = !UIController::instance || !UIController::instance->startMenu ||
-                           UIController::instance->startMenu->activeInHierarchy();
-  if (world()->input().getKeyDown(KeyCode::Escape) && onStartMenu) CloseApp();
+  if (world()->input().getKeyDown(KeyCode::Escape) && backKeyAsksToQuit(*world())) CloseApp();
   if (!hasBtnForum) {
     if (SceneObject* o = world()->find("BtnForum")) {
       if (Button* b = o->getComponent<Button>()) {

@@ -7,9 +7,11 @@
 #include "engine/appsupport/ProgramName.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/bridge/inprocess/StandIns.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scene/Json.h"
 #include "engine/startup/GameSession.h"
 #include "engine/startup/StartupHooks.h"
+#include "game/core/PreferenceKeys.h"
 #include "game/services/AccountGate.h"
 #include "game/services/CloudArchiveSample.h"
 #include "game/services/AdvertManager.h"
@@ -69,6 +71,24 @@ bool startServices(World& world, const GameStart& start, std::ostream& err) {
   }
 }
 
+// A scenario loads its scenes itself, so the game's start-up never runs there. A scenario on
+// content with the publisher's configuration gets the services that start-up installs; content
+// without it (a test house) runs without them. Unless the scenario plays the very first start,
+// it then meets a returning player, as the start-up scenes and the start menu leave one: the
+// agreement given, the privacy consent ticked and the stand-ins' local account signed in. So a
+// scenario may begin at the start menu and press New game, and the real gate lets it through.
+bool startScenarioServices(World& world, const GameStart& start, std::ostream& err) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(start.contentDir) / kPublisherIdsFile, ec)) return true;
+  if (!startServices(world, start, err)) return false;
+  if (start.firstStart) return true;
+  PreferenceStore& prefs = preferences();
+  for (const char* key : {prefkeys::kPrivacyPolicy, prefkeys::kIsGameInstalled, prefkeys::kToggleSelected})
+    if (!prefs.hasKey(key)) prefs.setInt(key, 1);
+  bridge::JavaBridge::current().callStatic("qp.standin.Settings", "set", {"signed-in", "yes"});
+  return true;
+}
+
 }  // namespace
 
 void registerServices(Registry& registry) {
@@ -80,6 +100,7 @@ void registerServices(Registry& registry) {
   registerPrivacyPage(registry);
   registerPublisherServices(registry);
   setStartupHook("publisher services", StartupPhase::BeforeFirstScene, startServices);
+  setStartupHook("publisher services for scenarios", StartupPhase::BeforeScenario, startScenarioServices);
   setStartupHook("start scene", StartupPhase::AfterFirstScene, [](World& world, const GameStart&, std::ostream&) {
     InitializeOnLoad(world);
     return true;

@@ -10,6 +10,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/Menu.h"
 
 namespace qp::game {
 
@@ -126,6 +127,10 @@ void StandInScreens::show(const std::string& id, const std::string& kind, const 
     screen.countdown = label(w, panel, "Seconds", std::to_string(seconds) + " s", {0, -60}, 56, {1, 0.8f, 0.2f, 1});
   }
   const std::vector<std::string> options = split(choices);
+  // A menu of its own, shown last, so it takes the keys: the arrows between the choices, Return
+  // to press one, Escape for the choice that leaves things as they are, where there is one.
+  auto* keys = panel->addComponent<Menu>();
+  keys->horizontal = true;
   for (std::size_t i = 0; i < options.size(); ++i) {
     const float x = (float(i) - float(options.size() - 1) / 2) * 420;
     SceneObject* b = w.createObject("Choice " + options[i], panel);
@@ -135,6 +140,8 @@ void StandInScreens::show(const std::string& id, const std::string& kind, const 
     b->addComponent<Button>()->onClick.addListener([self, kind, choice = options[i]] {
       if (self) self->choose(kind, choice);
     });
+    b->addComponent<ButtonControl>()->rotateSelected = false;
+    if (options[i] == "stay" || options[i] == "cancel" || options[i] == "close") keys->cancelControl = Ref<SceneObject>(b);
     label(w, b, "Label", buttonText(options[i]), {0, 0}, 44);
   }
   screens_[id] = std::move(screen);

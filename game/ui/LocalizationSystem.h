@@ -26,6 +26,9 @@ class LocalizationSystem : public Component {
 
   void ChangeLanguage() { Change(); }
   void Change() { language = language == "ru" ? "en" : "ru"; }
+  // Switches the interface to `code` at once (from outside the menus: the desktop's settings
+  // screen): the language from now on, shown now by every menu that is up and by the goal list.
+  void Show(const std::string& code);
 
  protected:
   void onCreate() override;

@@ -78,9 +78,9 @@ Menu* Menu::focused(World& world) {
   return nullptr;
 }
 
-bool Menu::takePress() {
-  MenuFocus& focus = world()->extension<MenuFocus>();
-  const std::uint64_t frame = world()->time().frameCount;
+bool Menu::takePress(World& world) {
+  MenuFocus& focus = world.extension<MenuFocus>();
+  const std::uint64_t frame = world.time().frameCount;
   if (focus.pressFrame == frame) return false;
   focus.pressFrame = frame;
   return true;
@@ -90,11 +90,11 @@ void Menu::onFrame() {
   if (focused(*world()) != this) return;
   const Input& in = world()->input();
   if (cancelPressed(in) && cancelControl && cancelControl->activeInHierarchy()) {
-    if (takePress()) pressControl(cancelControl.get());
+    if (takePress(*world())) pressControl(cancelControl.get());
     return;
   }
   if (submitPressed(in) && ActiveButton()) {
-    if (takePress()) ActiveButton()->Submit();
+    if (takePress(*world())) ActiveButton()->Submit();
     return;
   }
   SelectedControl();

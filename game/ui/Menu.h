@@ -50,6 +50,10 @@ class Menu : public Component {
   int current() const { return currentButton; }
   // The menu of `world` that takes the keys now: the last shown of those still shown.
   static Menu* focused(World& world);
+  // One press per frame across all menus and the start menu's back key: true for the first
+  // taker of this frame's press, so the press that closes one menu does not also act in the one
+  // it uncovers.
+  static bool takePress(World& world);
 
   void onFrame() override;
 
@@ -61,9 +65,6 @@ class Menu : public Component {
  private:
   // The side keys step a highlighted volume slider of a list that runs top to bottom.
   void stepVolumeSlider();
-  // One press per frame across all menus: the press that closes one menu does not also act in
-  // the one it uncovers.
-  bool takePress();
 
   int currentButton = 0;
   bool clicked = false;      // a direction is held: no move until it is released

@@ -112,6 +112,9 @@ TEST(CommandLine, RefusedFormsSayWhy) {
       {{"--replay", "b.json", "--scene-file", "x.json"}, "--replay plays its own scenes"},
       {{"--record"}, "--record needs the file to record the run in"},
       {{"-x"}, "unknown option \"-x\""},
+      {{"--bridge"}, "--bridge needs in-process or jni after it"},
+      {{"--bridge", "java"}, "--bridge takes in-process or jni, found \"java\""},
+      {{"--bridge", "jni", "--bridge", "jni"}, "--bridge is given twice"},
   };
   for (const auto& [args, message] : cases) {
     ParsedCommandLine p = parseCommandLine(args);
@@ -148,6 +151,21 @@ TEST(CommandLine, PlayAndHeadlessOptions) {
     EXPECT_EQ(p.line->frames, c.frames) << c.args.front();
     EXPECT_EQ(p.line->screenshotAfter, c.shotAfter) << c.args.front();
     EXPECT_EQ(p.line->screenshotFile, c.shotFile) << c.args.front();
+  }
+}
+
+// The bridge's backend: in-process unless asked; the JVM where this build has it, and a message
+// saying that it has none where it does not.
+TEST(CommandLine, TheBridgesBackend) {
+  EXPECT_EQ(parseCommandLine({}).line->bridge, "in-process");
+  EXPECT_EQ(parseCommandLine({"--bridge", "in-process", "--headless", "--frames", "1"}).line->bridge, "in-process");
+  ParsedCommandLine jni = parseCommandLine({"--headless", "--bridge=jni", "--frames", "1"});
+  if (hasJvmBridge()) {
+    ASSERT_TRUE(jni.line) << jni.error;
+    EXPECT_EQ(jni.line->bridge, "jni");
+  } else {
+    EXPECT_FALSE(jni.line);
+    EXPECT_THAT(jni.error, HasSubstr("--bridge jni: this build has no JVM backend"));
   }
 }
 

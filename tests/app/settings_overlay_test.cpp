@@ -37,7 +37,7 @@ TEST_F(OverlayTest, ValuesChangeWithTheArrowsAndReturn) {
   for (int i = 0; i < 10; ++i) press(SDLK_RIGHT);
   EXPECT_EQ(overlay.settings().frameRateCap, 240);  // held at the top
   EXPECT_FALSE(press(SDLK_RIGHT));
-  goTo("Language (from the next start)");
+  goTo("Language");
   press(SDLK_RIGHT);
   EXPECT_EQ(overlay.settings().language, "ru");
   EXPECT_EQ(overlay.rowTexts(overlay.selectedRow())[1], "Русский");

@@ -239,6 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"frameTime\" must be a number of seconds above 0"},
         ParseCase{"UnknownTopKey", R"({"format": 1, "frameTime": 0.02, "step": [], "steps": [{"waitFrames": 1}]})",
                   "t.json: unknown key \"step\""},
+        ParseCase{"FirstStartNotBoolean", R"({"format": 1, "frameTime": 0.02, "firstStart": "yes", "steps": [{"waitFrames": 1}]})",
+                  "t.json: \"firstStart\" must be true or false, found \"yes\""},
         ParseCase{"NoSteps", R"({"format": 1, "frameTime": 0.02})", "t.json: missing the list \"steps\""},
         ParseCase{"EmptySteps", steps("[]"), "\"steps\" is empty"},
         ParseCase{"StepNotObject", steps(R"([{"waitFrames": 1}, "wait"])"), "t.json: step 2: a step is a JSON object"},

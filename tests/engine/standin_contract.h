@@ -333,9 +333,81 @@ TYPED_TEST_P(StandInContract, CloudArchivesAreSavedListedAndRead) {
   EXPECT_EQ(files, (std::vector<std::string>{"local-player/slot-1.txt", "local-player/slot-3.txt"}));
 }
 
+// The archives' init listener hears of each change of the logged-in account with the archives
+// of the account before and after: a login, a switch, a logout; a login as the same account is
+// no change.
+TYPED_TEST_P(StandInContract, TheArchivesHearOfEveryChangeOfAccount) {
+  auto java = this->java();
+  auto center = this->center();
+  auto init = this->recorder("cn.dazad.operate.CloudArchive$InitListener");
+  java.callStatic("cn.dazad.operate.CloudArchive", "init",
+                  {"-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----", java.implement(init)});
+  ASSERT_TRUE(init->waitFor(1));
+  ASSERT_EQ(init->names().front(), "onSuccess");
+
+  this->set("login", "log in");
+  this->set("account", "Tester");
+  auto login = [&](const char* how) {
+    auto r = this->recorder("cn.dazad.operate.OperateCenter$OnLoginFinishedListener");
+    java.call(center, how, {this->activity(), java.implement(r)});
+    ASSERT_TRUE(r->waitFor(1)) << how;
+  };
+  // Where an account's archives are: a save through them lands in that account's folder.
+  auto owner = [&](const bridge::JavaValue& cloud) -> std::string {
+    if (cloud.isNull()) return "none";
+    auto saved = this->recorder("cn.dazad.operate.CloudArchive$SaveListener");
+    auto archive = java.callStatic("cn.dazad.operate.Archive", "create", {9, "t", "d"});
+    java.call(cloud.asObject(), "save", {archive, java.implement(saved)});
+    if (!saved->waitFor(1)) return "no answer";
+    for (const auto& e : std::filesystem::directory_iterator(this->folder / "cloud"))
+      if (std::filesystem::exists(e.path() / "slot-9.txt")) {
+        std::filesystem::remove(e.path() / "slot-9.txt");
+        return e.path().filename().string();
+      }
+    return "nowhere";
+  };
+  struct Step {
+    std::function<void()> act;
+    const char* before;
+    const char* after;
+  };
+  const std::vector<Step> steps = {
+      {[&] { login("login"); }, "none", "local-tester"},
+      {[&] { login("switchAccount"); }, "local-tester", "local-tester-2"},
+      {[&] { java.call(center, "logout"); }, "local-tester-2", "none"},
+  };
+  std::size_t heard = 1;
+  for (const Step& step : steps) {
+    step.act();
+    ASSERT_TRUE(init->waitFor(++heard)) << "after " << step.after;
+    ASSERT_EQ(init->names().at(heard - 1), "onUserChanged");
+    bridge::JavaArgs a = init->args(heard - 1);
+    EXPECT_EQ(owner(a.at(0)), step.before);
+    EXPECT_EQ(owner(a.at(1)), step.after);
+  }
+  // Logged in as "Tester" again, then the same account once more: one change only.
+  login("login");
+  ASSERT_TRUE(init->waitFor(++heard));
+  login("login");
+  init->waitFor(heard + 1, std::chrono::milliseconds(200));
+  EXPECT_EQ(init->count(), heard);
+}
+
+// The game never asks for payments; the stand-in answers every recharge with a failure.
+TYPED_TEST_P(StandInContract, ARechargeIsAnsweredAsRefused) {
+  auto r = this->recorder("cn.dazad.operate.OperateCenter$OnRechargeFinishedListener");
+  this->java().call(this->center(), "recharge", {this->activity(), 600, "mark", "fish", this->java().implement(r)});
+  ASSERT_TRUE(r->waitFor(1));
+  EXPECT_EQ(r->names(), std::vector<std::string>{"onRechargeFinished"});
+  EXPECT_FALSE(r->args(0).at(0).asBool());
+  EXPECT_NE(r->args(0).at(1).asInt(), 0);
+  EXPECT_FALSE(r->args(0).at(2).asString().empty());
+}
+
 REGISTER_TYPED_TEST_SUITE_P(StandInContract, TheAgreementAnswersWithItsResultCode, ALocalAccountLogsInSwitchesAndLogsOut,
                             TheQuitQuestion, AdvertOutcomes, AdvertScreensThroughTheHost,
                             PublisherPagesOpenThroughTheHost, TheConfigurationBuilder,
-                            CloudArchivesAreSavedListedAndRead);
+                            CloudArchivesAreSavedListedAndRead, TheArchivesHearOfEveryChangeOfAccount,
+                            ARechargeIsAnsweredAsRefused);
 
 }  // namespace qp::test

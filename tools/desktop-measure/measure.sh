@@ -3,8 +3,8 @@
 # window with the same renderer:
 #   tools/desktop-measure/measure.sh [GAME_BINARY] [RUNS]
 # For each run: the time from the process start to the first drawn frame (the game's own
-# QP_REPORT_STARTUP line), the resident memory after 5 s in the start menu, and after 25 s of
-# play: the mouse accepts the privacy toggle, starts a new game and level 1, and the keys walk
+# QP_REPORT_STARTUP line), the resident memory in the start menu after the splash, and after 25 s of
+# play: the mouse accepts the privacy toggle, presses new game (the login) and again, then level 1, and the keys walk
 # the cat right and left. Then the empty window's resident memory. Needs xvfb and xdotool; each
 # run gets fresh settings and data folders. The clicks are placed for the 1280x720 window a fresh start opens.
 set -euo pipefail
@@ -23,14 +23,16 @@ rss() { echo $(( $(awk '/^VmRSS/ {print $2}' "/proc/$1/status") / 1024 )); }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.7; }
 
 for i in $(seq "$runs"); do
+  # The first run's agreement and the login are answered at once (no stand-in screens to click).
   XDG_CONFIG_HOME="$work/config$i" QP_REPORT_STARTUP=1 QP_REPORT_PICTURES=1 \
-    "$game" --data-dir "$work/data$i" 2>"$work/err$i" &
+    "$game" --data-dir "$work/data$i" --standin agreement=agree --standin "login=log in" 2>"$work/err$i" &
   pid=$!
-  sleep 5
+  sleep 16   # the splash first: its clip and fades, about 13 s
   menu=$(rss "$pid")
   win=$(xdotool search --name "Quiet Paws" | head -1)
   click "$win" 397 657   # the privacy toggle
-  click "$win" 640 396   # new game
+  click "$win" 640 396   # new game: the login (answered at once)
+  click "$win" 640 396   # new game again, logged in: the level selector
   click "$win" 163 318   # level 1
   for step in 1 2 3 4; do
     xdotool keydown --window "$win" Right; sleep 2; xdotool keyup --window "$win" Right

@@ -2,7 +2,8 @@
 // folder's own sub-folder <folder>/cloud/<uid>/slot-<index>.txt and written atomically (a new
 // file renamed over the old). Listing, saving and reading answer from the SDK's own thread.
 // A slot file holds the index, the update time, then the title and the data with backslashes
-// and line breaks escaped, one per line.
+// and line breaks escaped, one per line. The listener of the last successful init hears of
+// every change of the logged-in account, with the archives of the account before and after.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -122,29 +123,56 @@ class CloudArchive : public InProcessObject {
   }
 };
 
+// The archives of an account; null for none or without the stand-ins' folder.
+JavaObject cloudOf(const std::shared_ptr<StandInSdkState>& s, const JavaObject& user) {
+  const std::string folder = s->platform->setting("folder", "");
+  if (!user || folder.empty()) return {};
+  const fs::path dir = fs::path(folder) / "cloud" / callObject(user, "getUid").asString();
+  return wrap(std::make_shared<CloudArchive>(s, dir));
+}
+
+struct InitListener {
+  std::mutex m;
+  JavaObject listener;  // under m
+};
+
 }  // namespace
 
 void defineCloudStandIn(InProcessBackend& backend, std::shared_ptr<StandInSdkState> s) {
   InProcessBackend* b = &backend;
+  auto told = std::make_shared<InitListener>();
+  // Called on the operations SDK's thread, where the listeners are called too.
+  s->watchAccount([weak = std::weak_ptr<StandInSdkState>(s), told](const JavaObject& before, const JavaObject& after) {
+    auto state = weak.lock();
+    JavaObject listener;
+    {
+      std::lock_guard lock(told->m);
+      listener = told->listener;
+    }
+    if (state && listener) callObject(listener, "onUserChanged", {cloudOf(state, before), cloudOf(state, after)});
+  });
   backend.define("cn.dazad.operate.CloudArchive",
                  InProcessClass()
                      .staticMethod("init", 2,
-                                   [s](const JavaArgs& a) {
+                                   [s, told](const JavaArgs& a) {
                                      const std::string key = a[0].asString();
                                      JavaObject listener = a[1].asObject();
-                                     s->operateThread.post([key, listener] {
-                                       if (key.rfind("-----BEGIN PUBLIC KEY-----", 0) == 0) callObject(listener, "onSuccess");
-                                       else callObject(listener, "onFailure", {1, "the public key is not a PEM public key"});
+                                     s->operateThread.post([key, listener, told] {
+                                       if (key.rfind("-----BEGIN PUBLIC KEY-----", 0) == 0) {
+                                         {
+                                           std::lock_guard lock(told->m);
+                                           told->listener = listener;
+                                         }
+                                         callObject(listener, "onSuccess");
+                                       } else {
+                                         callObject(listener, "onFailure", {1, "the public key is not a PEM public key"});
+                                       }
                                      });
                                      return JavaValue();
                                    })
                      .staticMethod("getCloudArchive", 0, [s, b](const JavaArgs&) {
                        JavaObject center = b->callStatic("cn.dazad.operate.OperateCenter", "getInstance", {}).asObject();
-                       JavaObject user = callObject(center, "getCurrentAccount").asObject();
-                       const std::string folder = s->platform->setting("folder", "");
-                       if (!user || folder.empty()) return JavaValue();
-                       const fs::path dir = fs::path(folder) / "cloud" / callObject(user, "getUid").asString();
-                       return JavaValue(wrap(std::make_shared<CloudArchive>(s, dir)));
+                       return JavaValue(cloudOf(s, callObject(center, "getCurrentAccount").asObject()));
                      }));
   backend.define("cn.dazad.operate.Archive", InProcessClass().staticMethod("create", 3, [](const JavaArgs& a) {
     const int now = int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());

@@ -4,7 +4,9 @@
 //   "login"      ask | log in | cancel | a number (a failed login with that result code)
 //   "quit"       ask | quit | stay
 // "account" names the local account (default "Player"); it is kept in <folder>/account.txt so
-// that it stays logged in across runs. Pages open through the screen host's openUrl, at the
+// that it stays logged in across runs. "signed-in" = "yes" starts with that account logged in
+// when none is kept (a returning player, for tests and demos). Every change of the logged-in
+// account is told to the cloud archives' stand-in. Pages open through the screen host's openUrl, at the
 // address in "page.<key>" (default https://quietpaws.example/pages/<key>).
 #include <atomic>
 #include <cctype>
@@ -94,11 +96,20 @@ struct Accounts {
   }
   void restore(StandInPlatform& p) {
     const std::string f = file(p);
-    if (f.empty()) return;
-    std::ifstream in(f);
     std::string name;
-    if (in && std::getline(in, name) && !name.empty()) user = makeUser(name);
+    if (!f.empty()) {
+      std::ifstream in(f);
+      if (in && std::getline(in, name) && !name.empty()) {
+        user = makeUser(name);
+        return;
+      }
+    }
+    if (p.setting("signed-in", "no") != "yes") return;
+    name = p.setting("account", "Player");
+    user = makeUser(name);
+    store(p, name);
   }
+  static std::string uidOf(const JavaObject& u) { return u ? callObject(u, "getUid").asString() : std::string(); }
   void store(StandInPlatform& p, const std::string& name) {
     const std::string f = file(p);
     if (f.empty()) return;
@@ -129,7 +140,6 @@ class OperateCenter : public InProcessObject {
  public:
   OperateCenter(std::shared_ptr<StandInSdkState> s, std::shared_ptr<Accounts> acc)
       : InProcessObject("cn.dazad.operate.OperateCenter") {
-    StandInSdkState* sp = s.get();
     WorkerThread& sdk = s->operateThread;
     StandInPlatform& p = *s->platform;
     method("setConfig", 1, [acc](const JavaArgs& a) {
@@ -158,7 +168,7 @@ class OperateCenter : public InProcessObject {
       sdk.post([listener, user] { callObject(listener, "onInitFinished", {bool(user), user}); });
       return JavaValue();
     });
-    auto login = [acc, &p, &sdk](JavaObject listener, bool switching) {
+    auto login = [s, acc, &p, &sdk](JavaObject listener, bool switching) {
       std::string name = p.setting("account", "Player");
       {
         std::lock_guard lock(acc->m);
@@ -166,20 +176,22 @@ class OperateCenter : public InProcessObject {
       }
       p.ask("login", switching ? "Switch account" : "Publisher account",
             "Log in with the local account \"" + name + "\" on this computer.", {"log in", "cancel"}, 0, sdk,
-            [acc, &p, listener, name, switching](const std::string& choice) {
+            [s, acc, &p, listener, name, switching](const std::string& choice) {
               if (choice != "log in") {
                 callObject(listener, "onLoginFinished", {false, codeOf(choice, 1), JavaValue()});
                 return;
               }
-              JavaObject user = Accounts::makeUser(name), init;
+              JavaObject user = Accounts::makeUser(name), init, before;
               {
                 std::lock_guard lock(acc->m);
+                before = acc->user;
                 acc->user = user;
                 init = acc->initListener;
               }
               acc->store(p, name);
               callObject(listener, "onLoginFinished", {true, 0, user});
               if (switching && init) callObject(init, "onSwitchUserAccountFinished", {false, user});
+              if (Accounts::uidOf(before) != Accounts::uidOf(user)) s->accountChanged(before, user);
             });
     };
     method("login", 2, [login](const JavaArgs& a) {
@@ -192,15 +204,19 @@ class OperateCenter : public InProcessObject {
       login(a[1].asObject(), true);
       return JavaValue();
     });
-    method("logout", 0, [acc, &p, &sdk](const JavaArgs&) {
-      JavaObject init;
+    method("logout", 0, [s, acc, &p, &sdk](const JavaArgs&) {
+      JavaObject init, before;
       {
         std::lock_guard lock(acc->m);
+        before = acc->user;
         acc->user = {};
         init = acc->initListener;
       }
       acc->store(p, "");
-      if (init) sdk.post([init] { callObject(init, "onUserAccountLogout", {false}); });
+      sdk.post([s, init, before] {
+        if (init) callObject(init, "onUserAccountLogout", {false});
+        if (before) s->accountChanged(before, JavaObject());
+      });
       return JavaValue();
     });
     method("setServer", 1, [acc](const JavaArgs& a) {
@@ -232,7 +248,6 @@ class OperateCenter : public InProcessObject {
       sdk.post([listener] { callObject(listener, "onRechargeFinished", {false, 1, "no payments in the stand-in"}); });
       return JavaValue();
     });
-    (void)sp;
   }
 };
 

@@ -1,6 +1,9 @@
 #include "engine/bridge/jni/JniBackend.h"
 
+#include <dlfcn.h>
 #include <jni.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <mutex>
@@ -252,6 +255,29 @@ std::weak_ptr<JniBackend> started;
 
 }  // namespace
 
+namespace {
+
+// The JVM is opened when the backend first starts rather than linked, so a game built with this
+// backend still runs on a machine without a JDK and needs one only when this backend is chosen.
+// Places: $JAVA_HOME's, the JDK's the build found, then the loader's own search.
+using CreateJavaVm = jint (*)(JavaVM**, void**, void*);
+CreateJavaVm openJvm(std::string& looked) {
+  std::vector<std::string> places;
+  if (const char* home = std::getenv("JAVA_HOME"); home && *home) places.push_back(std::string(home) + "/lib/server/libjvm.so");
+#ifdef QP_JVM_LIBRARY
+  places.emplace_back(QP_JVM_LIBRARY);
+#endif
+  places.emplace_back("libjvm.so");
+  for (const std::string& place : places) {
+    looked += (looked.empty() ? "" : ", ") + place;
+    if (void* lib = dlopen(place.c_str(), RTLD_NOW | RTLD_GLOBAL))
+      if (void* f = dlsym(lib, "JNI_CreateJavaVM")) return reinterpret_cast<CreateJavaVm>(f);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<JniBackend> JniBackend::start(const std::vector<std::string>& classPath) {
   std::string path;
   for (const auto& p : classPath) path += (path.empty() ? "" : ":") + p;
@@ -279,7 +305,11 @@ std::shared_ptr<JniBackend> JniBackend::start(const std::vector<std::string>& cl
   args.options = jvmOptions.data();
   args.ignoreUnrecognized = JNI_FALSE;
   JNIEnv* e = nullptr;
-  if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&e), &args) != JNI_OK) {
+  std::string looked;
+  CreateJavaVm create = openJvm(looked);
+  if (!create) throw BridgeError("no JVM to start: libjvm.so was not found (looked in " + looked +
+                                 "); install a JDK (default-jdk-headless) or set JAVA_HOME");
+  if (create(&vm, reinterpret_cast<void**>(&e), &args) != JNI_OK) {
     vm = nullptr;
     throw BridgeError("the JVM could not be started (class path " + path + ")");
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/appsupport/Application.h"
@@ -21,6 +22,8 @@
 #include "engine/scenario/StepKinds.h"
 #include "engine/scene/JsonText.h"
 #include "engine/scene/Registry.h"
+#include "engine/startup/GameSession.h"
+#include "engine/startup/StartupHooks.h"
 #include "game/GameRegistry.h"
 #include "game/ui/KeepRunButton.h"
 
@@ -33,6 +36,16 @@ const bool kRegistered = [] {
 }();
 
 constexpr const char* kVersion = "7.7.7";
+
+// What `run-scenario` sets up before a scenario: the game's services for the content folder.
+void startAsScenario(World& world, bool firstStart) {
+  GameStart start;
+  start.contentDir = QP_GAME_CONTENT_DIR;
+  start.dataDir = ::testing::TempDir();
+  start.firstStart = firstStart;
+  std::ostringstream err;
+  ASSERT_TRUE(runStartupHooks(StartupPhase::BeforeScenario, world, start, err)) << err.str();
+}
 
 struct Played {
   RunResult result;
@@ -60,6 +73,7 @@ Played recordScenario(const std::string& name, const std::string& keepFolder = "
     doc["steps"].insert(doc["steps"].begin() + 1, Json{{"waitSeconds", 3.37}});
     ScenarioLoad load = parseScenario(doc, path, QP_SCENARIO_DIR, builtinStepKinds());
     EXPECT_TRUE(load.ok()) << (load.errors.empty() ? "" : load.errors.front());
+    startAsScenario(world, load.scenario.firstStart);
     RunOptions options;
     options.contentRoot = QP_GAME_CONTENT_DIR;
     played.result = runScenario(load.scenario, world, options);
@@ -78,6 +92,7 @@ RunResult replay(const Json& recording, const std::string& version) {
     World world;
     ScenarioLoad load = parseScenario(recording, "replay.json", ".", builtinStepKinds());
     EXPECT_TRUE(load.ok()) << (load.errors.empty() ? "" : load.errors.front());
+    startAsScenario(world, load.scenario.firstStart);
     RunOptions options;
     options.contentRoot = QP_GAME_CONTENT_DIR;
     options.gameVersion = version;

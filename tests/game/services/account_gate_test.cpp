@@ -1,7 +1,12 @@
 // The account gate: the agreement on the first run, the storage permission, the back key, the
 // forum button, the SDK manager, the login and the new-game gate with its toggle shake.
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "engine/bridge/AndroidPermissions.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/Menu.h"
 #include "services_fixture.h"
 
 namespace qp::game::test {
@@ -111,6 +116,44 @@ TEST_F(AccountGate, TheBackKeyAsksBeforeQuitting) {
     runUntil([&] { return quit() == quits; }, 200);
     EXPECT_EQ(quit(), quits) << answer;
   }
+}
+
+// With the menus up, the back key asks only while the start menu has the keys: not while the
+// level selector is shown over it, nor in the frame in which Escape closes the selector.
+TEST_F(AccountGate, TheBackKeyAsksOnlyFromTheStartMenu) {
+  store.setInt("PrivacyPolicy", 1);
+  loadMenu();
+  setting("quit", "quit");
+  at("Canvas/StartMenu")->addComponent<Menu>();
+  auto* selector = at("Canvas/LevelSelector")->addComponent<Menu>();
+  // Back to the start menu, as the game's back button does.
+  selector->cancelControl = Ref<SceneObject>(at("Canvas/LevelSelector/Back"));
+  get<Button>("Canvas/LevelSelector/Back")->onClick.addListener([this] {
+    at("Canvas/LevelSelector")->setActive(false);
+    UIController::instance->ActivateMainMenu();
+  });
+  // Made after the menus, so it hears the key after them in a frame.
+  startup();
+  frame();
+  // The answer comes from the stand-in's thread: frames for a good while of real time (a quit
+  // that was asked for comes within milliseconds).
+  auto escape = [&] {
+    world->input().setKey(KeyCode::Escape, true);
+    frame();
+    world->input().setKey(KeyCode::Escape, false);
+    for (int i = 0; i < 100 && !quit(); ++i) {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  };
+  core()->LevelMenu();
+  frame();
+  ASSERT_TRUE(shown("Canvas/LevelSelector"));
+  escape();
+  EXPECT_FALSE(shown("Canvas/LevelSelector")) << "Escape goes back from the selector";
+  EXPECT_FALSE(quit()) << "and does not also ask in the start menu it uncovers";
+  escape();
+  EXPECT_TRUE(quit()) << "Escape on the start menu asks, and quit was the answer";
 }
 
 TEST_F(AccountGate, TheForumButtonOpensTheForumPage) {
@@ -259,6 +302,86 @@ TEST_F(AccountGate, NewGameLoggedInWithTheToggleOffShakesItForAQuarterSecond) {
   EXPECT_EQ(rect->anchoredPosition.y, p.y) << "back where it was";
   EXPECT_NEAR(t, 0.25, 2 * kDt);
   EXPECT_FALSE(shown("Canvas/LevelSelector"));
+}
+
+// ---------------------------------------------------------------- recharge
+
+// The stand-ins' backend, with the calls of one instance method written down (arguments,
+// thread). Only that method's: a kept runnable would hold the bridge, and so this backend.
+class RecordingBackend : public bridge::BridgeBackend {
+ public:
+  RecordingBackend(std::shared_ptr<bridge::BridgeBackend> inner, std::string method)
+      : inner_(std::move(inner)), method_(std::move(method)) {}
+  struct Call {
+    std::string method;
+    bridge::JavaArgs args;
+    std::thread::id thread;
+  };
+  std::vector<Call> calls() {
+    std::lock_guard lock(m_);
+    return calls_;
+  }
+  std::string name() const override { return inner_->name(); }
+  bridge::JavaObject newObject(const std::string& c, const bridge::JavaArgs& a) override { return inner_->newObject(c, a); }
+  bridge::JavaValue callStatic(const std::string& c, const std::string& m, const bridge::JavaArgs& a) override {
+    return inner_->callStatic(c, m, a);
+  }
+  bridge::JavaValue call(const bridge::JavaObject& t, const std::string& m, const bridge::JavaArgs& a) override {
+    if (m == method_) {
+      std::lock_guard lock(m_);
+      calls_.push_back({m, a, std::this_thread::get_id()});
+    }
+    return inner_->call(t, m, a);
+  }
+  bridge::JavaValue field(const bridge::JavaObject& t, const std::string& n) override { return inner_->field(t, n); }
+  bridge::JavaValue staticField(const std::string& c, const std::string& n) override { return inner_->staticField(c, n); }
+  bridge::JavaObject implement(std::shared_ptr<bridge::JavaProxy> p) override { return inner_->implement(std::move(p)); }
+
+ private:
+  std::shared_ptr<bridge::BridgeBackend> inner_;
+  std::string method_;
+  std::mutex m_;
+  std::vector<Call> calls_;
+};
+
+// Recharge (which the game itself never calls) goes to the SDK on the interface thread with the
+// activity, the money, the mark, the commodity and the listener, returns at once, and its answer
+// reaches the listener on the main thread.
+TEST_F(AccountGate, ARechargeGoesThroughTheInterfaceThreadAndAnswersOnTheMainThread) {
+  auto recording = std::make_shared<RecordingBackend>(bridge::makeStandInBackend(), "recharge");
+  bridge::JavaBridge::install(recording);
+  struct Recharged : op::OperateCenter::OnRechargeFinishedListener {
+    using OnRechargeFinishedListener::OnRechargeFinishedListener;
+    void OnRechargeFinished(bool s, int c, const std::string& m) override {
+      success = s;
+      code = c;
+      message = m;
+      thread = std::this_thread::get_id();
+    }
+    std::optional<bool> success;
+    int code = 0;
+    std::string message;
+    std::thread::id thread;
+  };
+  auto listener = std::make_shared<Recharged>(world->mainThread().poster());
+  op::OperateCenter::GetInstance().Recharge(600, "mark-1", "fish", listener);
+  EXPECT_FALSE(listener->success) << "answered later, never inside the call";
+  ASSERT_TRUE(runUntil([&] { return listener->success.has_value(); }));
+  EXPECT_FALSE(*listener->success);
+  EXPECT_NE(listener->code, 0);
+  EXPECT_EQ(listener->thread, std::this_thread::get_id());
+
+  auto calls = recording->calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].thread, std::this_thread::get_id()) << "on the interface thread";
+  const bridge::JavaArgs& a = calls[0].args;
+  ASSERT_EQ(a.size(), 5u);
+  auto java = bridge::JavaBridge::current();
+  EXPECT_TRUE(java.call(a[0].asObject(), "equals", {java.currentActivity()}).asBool()) << "the activity first";
+  EXPECT_EQ(a[1].asInt(), 600);
+  EXPECT_EQ(a[2].asString(), "mark-1");
+  EXPECT_EQ(a[3].asString(), "fish");
+  EXPECT_EQ(a[4].asObject().className(), "cn.dazad.operate.OperateCenter$OnRechargeFinishedListener");
 }
 
 }  // namespace

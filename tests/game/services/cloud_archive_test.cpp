@@ -50,6 +50,18 @@ TEST_F(Cloud, TheSampleSavesReadsAndListsSlotOne) {
   ASSERT_TRUE(runUntil([&] { return loggedLine("1 archive(s)"); }));
 }
 
+// The account changing under the sample reaches it on the main thread, with the new account's
+// archives after a login and none after a logout.
+TEST_F(Cloud, TheSampleHearsTheAccountChange) {
+  world->createObject("Sample")->addComponent<CloudArchiveSample>();
+  ASSERT_TRUE(runUntil([&] { return loggedLine("init success"); }));
+  op::OperateCenter::GetInstance().Login(std::make_shared<UserLoginListener>(world->mainThread().poster()));
+  ASSERT_TRUE(runUntil([&] { return loggedLine("the account changed; archives of the new account"); }));
+  EXPECT_FALSE(loggedLine("the account changed; no account"));
+  op::OperateCenter::GetInstance().Logout();
+  ASSERT_TRUE(runUntil([&] { return loggedLine("the account changed; no account"); }));
+}
+
 TEST_F(Cloud, TheWrappersCopyTheArchivesFields) {
   op::OperateCenter::GetInstance().Login(std::make_shared<UserLoginListener>(world->mainThread().poster()));
   ASSERT_TRUE(runUntil([] { return op::OperateCenter::GetInstance().IsLogin(); }));

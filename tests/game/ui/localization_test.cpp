@@ -127,6 +127,22 @@ TEST_F(Showing, AChangeShowsOnlyWhenTheMenuAppliesIt) {
   EXPECT_EQ(wordsShow(), "en");
 }
 
+// A switch from outside the menus (the desktop's settings screen) shows at once on the screen
+// that is up, and on one shown later; a code other than "ru" is English.
+TEST_F(Showing, ASwitchFromOutsideShowsAtOnce) {
+  at("Screen")->setActive(true);
+  frame();
+  for (auto [code, shown] : {std::pair{"en", "en"}, std::pair{"ru", "ru"}, std::pair{"uk", "en"}}) {
+    language()->Show(code);
+    EXPECT_EQ(buttonShows(), shown) << code;
+    EXPECT_EQ(wordsShow(), shown) << code;
+  }
+  at("Screen")->setActive(false);
+  language()->Show("ru");
+  at("Screen")->setActive(true);
+  EXPECT_EQ(wordsShow(), "ru");
+}
+
 TEST_F(Showing, AnUnknownLanguageShowsEnglish) {
   language()->language = "xx";
   at("Screen")->setActive(true);

@@ -46,6 +46,15 @@ public final class CloudArchive {
   }
 
   private final Path folder;
+  /** The listener of the last successful init: it hears of every change of account. */
+  private static volatile InitListener told;
+
+  static {
+    OperateCenter.watchAccount((before, after) -> {
+      InitListener l = told;
+      if (l != null) l.onUserChanged(of(before), of(after));
+    });
+  }
 
   private CloudArchive(Path folder) {
     this.folder = folder;
@@ -53,13 +62,20 @@ public final class CloudArchive {
 
   public static void init(String publicKey, InitListener listener) {
     Screens.OPERATE_THREAD.execute(() -> {
-      if (publicKey.startsWith("-----BEGIN PUBLIC KEY-----")) listener.onSuccess();
-      else listener.onFailure(1, "the public key is not a PEM public key");
+      if (publicKey.startsWith("-----BEGIN PUBLIC KEY-----")) {
+        told = listener;
+        listener.onSuccess();
+      } else {
+        listener.onFailure(1, "the public key is not a PEM public key");
+      }
     });
   }
 
   public static CloudArchive getCloudArchive() {
-    User user = OperateCenter.getInstance().getCurrentAccount();
+    return of(OperateCenter.getInstance().getCurrentAccount());
+  }
+
+  private static CloudArchive of(User user) {
     String folder = Settings.get("folder", "");
     if (user == null || folder.isEmpty()) return null;
     return new CloudArchive(Paths.get(folder, "cloud", user.getUid()));

@@ -41,8 +41,29 @@ public final class OperateCenter {
   private OperateConfig config;
   private String server;
 
+  /** Told of every change of the logged-in account (the cloud archives' stand-in). */
+  interface AccountWatcher {
+    void accountChanged(User before, User after);
+  }
+
+  private static volatile AccountWatcher accountWatcher;
+
+  static void watchAccount(AccountWatcher w) {
+    accountWatcher = w;
+  }
+
+  private static void accountChanged(User before, User after) {
+    String a = before == null ? "" : before.getUid(), b = after == null ? "" : after.getUid();
+    AccountWatcher w = accountWatcher;
+    if (w != null && !a.equals(b)) w.accountChanged(before, after);
+  }
+
   private OperateCenter() {
     String name = readAccount();
+    if ((name == null || name.isEmpty()) && Settings.get("signed-in", "no").equals("yes")) {
+      name = Settings.get("account", "Player");
+      storeAccount(name);
+    }
     if (name != null && !name.isEmpty()) user = new User(name);
   }
 
@@ -98,15 +119,17 @@ public final class OperateCenter {
             listener.onLoginFinished(false, codeOf(choice, 1), null);
             return;
           }
-          User u = new User(name);
+          User u = new User(name), before;
           OnInitGlobalListener init;
           synchronized (this) {
+            before = user;
             user = u;
             init = initListener;
           }
           storeAccount(name);
           listener.onLoginFinished(true, 0, u);
           if (switching && init != null) init.onSwitchUserAccountFinished(false, u);
+          accountChanged(before, u);
         });
   }
 
@@ -120,12 +143,17 @@ public final class OperateCenter {
 
   public void logout() {
     OnInitGlobalListener init;
+    User before;
     synchronized (this) {
+      before = user;
       user = null;
       init = initListener;
     }
     storeAccount("");
-    if (init != null) Screens.OPERATE_THREAD.execute(() -> init.onUserAccountLogout(false));
+    Screens.OPERATE_THREAD.execute(() -> {
+      if (init != null) init.onUserAccountLogout(false);
+      accountChanged(before, null);
+    });
   }
 
   public synchronized void setServer(String id) {

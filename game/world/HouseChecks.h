@@ -6,6 +6,8 @@
 //   - a door or a resident's action point in no room: the room is the nearest object above with
 //     a Room, as the game binds it at start-up, and without one a door joins no room's door
 //     search and a resident can find no way to the point.
+// and a warning of check-content for a room without its player-facing name in either language
+// ("place", "placeRu"): the game still plays, but the caught screen tells the catch without it.
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ namespace qp::game {
 
 // The errors of one scene file's objects, as built.
 std::vector<std::string> houseErrors(const std::string& file, const std::vector<Ref<SceneObject>>& roots);
+
+// The warnings of one scene file's objects, as built.
+std::vector<std::string> houseWarnings(const std::string& file, const std::vector<Ref<SceneObject>>& roots);
 
 // Adds the check to the content checker.
 void registerHouseChecks();

@@ -6,8 +6,9 @@
 //   - a door or a resident's action point in no room: the room is the nearest object above with
 //     a Room, as the game binds it at start-up, and without one a door joins no room's door
 //     search and a resident can find no way to the point.
-// and a warning of check-content for a room without its player-facing name in either language
-// ("place", "placeRu"): the game still plays, but the caught screen tells the catch without it.
+// And a warning (reported only) for a room without its player-facing name in English or in
+// Russian ("place", "placeRu"): the game still plays, but the caught screen tells the catch
+// there without the room.
 #include <string>
 #include <vector>
 

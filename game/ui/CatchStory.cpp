@@ -12,13 +12,6 @@ namespace qp::game {
 
 namespace {
 
-// "RoomB" is told as "B"; a room named otherwise keeps its whole name.
-std::string roomLabel(const std::string& name) {
-  constexpr std::string_view prefix = "Room";
-  if (name.size() > prefix.size() && name.starts_with(prefix)) return name.substr(prefix.size());
-  return name.empty() ? "?" : name;
-}
-
 // Seconds with one decimal, with the language's decimal mark.
 std::string seconds(double s, bool russian) {
   char buf[32];
@@ -34,13 +27,14 @@ std::string seconds(double s, bool russian) {
 
 std::string tellCatch(const CatchStory& story, const std::string& language) {
   if (!story.happened) return {};
-  const std::string room = roomLabel(story.room);
   if (language == "ru") {
-    const std::string who = story.byDog ? "Собака поймала" : "Старик поймал";
-    return who + " кота в комнате " + room + ": кот был на виду " + seconds(story.secondsInView, true) + " с";
+    const std::string who = story.byDog ? "Собака поймала кота" : "Дед поймал кота";
+    const std::string where = story.placeRu.empty() ? "" : " " + story.placeRu;
+    return who + where + ": кот был на виду " + seconds(story.secondsInView, true) + " с";
   }
-  const std::string who = story.byDog ? "The dog" : "The old man";
-  return who + " caught the cat in room " + room + " after " + seconds(story.secondsInView, false) + " s in view";
+  const std::string who = story.byDog ? "The dog caught the cat" : "The old man caught the cat";
+  const std::string where = story.place.empty() ? "" : " " + story.place;
+  return who + where + " after " + seconds(story.secondsInView, false) + " s in view";
 }
 
 void CatchStoryText::Refresh() {

@@ -16,11 +16,13 @@ namespace qp::game {
 struct CatchStory {
   bool happened = false;
   bool byDog = false;     // the dog, otherwise the old man
-  std::string room;       // the room object's name ("RoomB")
+  std::string place;      // the room's place phrase in English ("in the kitchen"); empty: unnamed
+  std::string placeRu;    // and in Russian ("на кухне")
   double secondsInView = 0;
 };
 
-// The story as one sentence in `language` ("ru"; anything else is English).
+// The story as one sentence in `language` ("ru"; anything else is English). A room without a
+// place phrase in that language is left out of the sentence.
 std::string tellCatch(const CatchStory& story, const std::string& language);
 
 // A label on a lose screen: whenever it is shown it tells the last catch in the interface

@@ -114,7 +114,10 @@ void DetectionEyes::noteCatch(const Player* fate, const PlayerMovement* cat) {
   story_ = {};
   story_.happened = true;
   story_.byDog = dynamic_cast<const Dog_AI*>(catcher) != nullptr;
-  if (cat && cat->currentRoom) story_.room = cat->currentRoom->object()->name();
+  if (const Room* room = cat ? cat->currentRoom.get() : nullptr) {
+    story_.place = room->place;
+    story_.placeRu = room->placeRu;
+  }
   for (const InView& v : inView_)
     if (v.enemy.get() == catcher) story_.secondsInView = v.seconds;
   // The moment itself, for the lose screens (taken where a front end draws).

@@ -48,11 +48,28 @@ std::vector<std::string> houseErrors(const std::string& file, const std::vector<
   return errors;
 }
 
+std::vector<std::string> houseWarnings(const std::string& file, const std::vector<Ref<SceneObject>>& roots) {
+  std::vector<std::string> warnings;
+  eachObject(roots, [&](SceneObject& o) {
+    for (const Room* room : o.getComponents<Room>()) {
+      std::string missing;
+      if (room->place.empty()) missing = "\"place\" (English)";
+      if (room->placeRu.empty()) missing += std::string(missing.empty() ? "" : " and ") + "\"placeRu\" (Russian)";
+      if (!missing.empty())
+        warnings.push_back(where(file, *room) + ": the room has no player-facing name in " + missing +
+                           ", so the caught screen tells the catch there without the room");
+    }
+  });
+  return warnings;
+}
+
 void registerHouseChecks() {
-  setContentSceneCheck("house: doors in pairs, doors and action points in rooms",
+  setContentSceneCheck("house: doors in pairs, doors and action points in rooms, rooms named",
                        [](const std::vector<CheckedScene>& scenes, ContentFindings& out) {
-                         for (const CheckedScene& s : scenes)
+                         for (const CheckedScene& s : scenes) {
                            for (auto& e : houseErrors(s.file, s.roots)) out.errors.push_back(std::move(e));
+                           for (auto& w : houseWarnings(s.file, s.roots)) out.warnings.push_back(std::move(w));
+                         }
                        });
 }
 

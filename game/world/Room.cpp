@@ -124,6 +124,8 @@ void registerRoom(Registry& registry) {
       .field("X_dimention", &Room::X_dimention)
       .field("Y_dimention", &Room::Y_dimention)
       .field("AiLineContainer", &Room::AiLineContainer)
+      .field("place", &Room::place)
+      .field("placeRu", &Room::placeRu)
       .method("InitializeRoom", &Room::InitializeRoom)
       .method("MakeRoomUnactive", &Room::MakeRoomUnactive)
       .method("MakeRoomActive", &Room::MakeRoomActive);

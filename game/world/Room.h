@@ -2,6 +2,7 @@
 // A room of the house: its doors (in hierarchy order, which decides the door-path search), its
 // floor area (from the 2D box on the room's object) and the walking-line points its residents
 // walk along. A room is "inactive" when its doors are switched off and its shadow shown.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -29,6 +30,10 @@ class Room : public Component {
   Ref<SceneObject> AiLineContainer;
   std::vector<Ref<SceneObject>> roomLine;
   bool initialized = false;
+  // What the player reads for "in this room", in English ("in the kitchen") and in Russian, in
+  // the form that follows the preposition ("на кухне"). Empty: the room goes unnamed.
+  std::string place;
+  std::string placeRu;
 
   void InitializeRoom();
   void MakeRoomUnactive();

@@ -153,9 +153,12 @@ TEST_F(Eyes, EachResidentInTheRoomGetsAnEyeAndNoneShowWithoutTheGameplayInterfac
 }
 
 // The cat walks in, hides for a moment, and is caught: the time in view counts from the end of
-// the hiding to the catch, frame of the catch included.
+// the hiding to the catch, frame of the catch included; the place is the cat's room's.
 TEST_F(Eyes, TheCatchIsToldWithWhoWhereAndHowLong) {
   house();
+  kitchen->place = "in the kitchen";
+  kitchen->placeRu = "на кухне";
+  hall->place = "in the hall";
   EXPECT_FALSE(manager->lastCatch().happened);
   moveCat(kitchen, 4);
   frames(10);
@@ -167,7 +170,8 @@ TEST_F(Eyes, TheCatchIsToldWithWhoWhereAndHowLong) {
   const CatchStory& story = manager->lastCatch();
   EXPECT_TRUE(story.happened);
   EXPECT_FALSE(story.byDog);
-  EXPECT_EQ(story.room, "Kitchen");
+  EXPECT_EQ(story.place, "in the kitchen");
+  EXPECT_EQ(story.placeRu, "на кухне");
   EXPECT_NEAR(story.secondsInView, more * kDt, 1e-6);
   EXPECT_NEAR(story.secondsInView, 0.5, 0.021);
   frames(30);
@@ -181,14 +185,19 @@ TEST(CatchStoryWords, TheSentenceInBothLanguages) {
     const char* sentence;
   };
   const std::vector<Case> cases = {
-      {{true, false, "RoomB", 0.52}, "en", "The old man caught the cat in room B after 0.5 s in view"},
-      {{true, false, "RoomB", 0.52}, "ru", "Старик поймал кота в комнате B: кот был на виду 0,5 с"},
-      {{true, true, "RoomC", 1.26}, "en", "The dog caught the cat in room C after 1.3 s in view"},
-      {{true, true, "RoomC", 1.26}, "ru", "Собака поймала кота в комнате C: кот был на виду 1,3 с"},
-      {{true, true, "Attic", 0.5}, "fr", "The dog caught the cat in room Attic after 0.5 s in view"},
-      {{false, false, "RoomA", 0.5}, "en", ""},
+      {{true, false, "in the kitchen", "на кухне", 0.52}, "en", "The old man caught the cat in the kitchen after 0.5 s in view"},
+      {{true, false, "in the kitchen", "на кухне", 0.52}, "ru", "Дед поймал кота на кухне: кот был на виду 0,5 с"},
+      {{true, true, "in the hall", "в прихожей", 1.26}, "en", "The dog caught the cat in the hall after 1.3 s in view"},
+      {{true, true, "in the hall", "в прихожей", 1.26}, "ru", "Собака поймала кота в прихожей: кот был на виду 1,3 с"},
+      {{true, true, "in the hall", "в прихожей", 0.5}, "fr", "The dog caught the cat in the hall after 0.5 s in view"},
+      // A room without its phrase in the language is left out, never told by its object's name.
+      {{true, false, "", "", 0.5}, "en", "The old man caught the cat after 0.5 s in view"},
+      {{true, true, "", "", 2.0}, "ru", "Собака поймала кота: кот был на виду 2,0 с"},
+      {{true, false, "in the study", "", 0.5}, "ru", "Дед поймал кота: кот был на виду 0,5 с"},
+      {{true, false, "", "в кабинете", 0.5}, "en", "The old man caught the cat after 0.5 s in view"},
+      {{false, false, "in the kitchen", "на кухне", 0.5}, "en", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(tellCatch(c.story, c.language), c.sentence) << c.language << " " << c.story.room;
+  for (const Case& c : cases) EXPECT_EQ(tellCatch(c.story, c.language), c.sentence) << c.language << " " << c.story.place;
 }
 
 // The lose screen's label tells the catch when it is shown, in the language of that moment.
@@ -205,11 +214,11 @@ TEST_F(Eyes, TheLabelTellsTheCatchInTheInterfaceLanguageWhenShown) {
   LocalizationSystem::instance->language = "ru";
   labelObject->setActive(true);
   EXPECT_EQ(label->text->text, tellCatch(manager->lastCatch(), "ru"));
-  EXPECT_NE(label->text->text.find("Старик поймал кота в комнате Kitchen"), std::string::npos) << label->text->text;
+  EXPECT_EQ(label->text->text.rfind("Дед поймал кота: ", 0), 0u) << label->text->text;
   labelObject->setActive(false);
   LocalizationSystem::instance->language = "en";
   labelObject->setActive(true);
-  EXPECT_EQ(label->text->text.rfind("The old man caught the cat in room Kitchen after ", 0), 0u) << label->text->text;
+  EXPECT_EQ(label->text->text.rfind("The old man caught the cat after ", 0), 0u) << label->text->text;
 }
 
 // The catch asks for a picture of the moment; its frame on the lose screen stays hidden until a

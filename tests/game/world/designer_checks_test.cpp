@@ -1,7 +1,8 @@
 // The content checks of what a level designer most often gets wrong: doors without their
 // brother, doors and action points in no room, script steps naming nothing or a room the script
-// does not have, and goals tied to steps their level does not have. Each case is a small house,
-// built but never started as check-content builds it, broken in one way.
+// does not have, goals tied to steps their level does not have, and rooms without their
+// player-facing name. Each case is a small house, built but never started as check-content
+// builds it, broken in one way.
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneBuilder.h"
@@ -94,6 +95,26 @@ TEST_F(DesignerChecks, DoorsComeInPairsAndDoorsAndActionPointsStandInRooms) {
     for (const auto& [token, by] : c.changes) text = with(text, token, by);
     text = with(with(with(text, "BROTHER_OF_A", R"("B/ToA")"), "BROTHER_OF_B", R"("A/ToB")"), "LOOSE", "");
     expectErrors(c, houseErrors("house.json", build(text, "house.json").roots));
+  }
+}
+
+// A room the player reads about needs its place phrase in both languages; each one missing is
+// named, and a room with both is not mentioned.
+TEST_F(DesignerChecks, RoomsWithoutTheirPlayerFacingNameAreWarnedAbout) {
+  const std::string named = R"("fields": {"place": "in the hall", "placeRu": "в прихожей"})";
+  const std::string at = R"(house.json: object "A", component "Room": the room has no player-facing name in )";
+  const Expected cases[] = {
+      {"a room named in both languages", {{"FIELDS", named}}, {}},
+      {"a room without a name", {{"FIELDS", R"("fields": {})"}}, {at + R"("place" (English) and "placeRu" (Russian), so)"}},
+      {"a room named in English only", {{"FIELDS", R"("fields": {"place": "in the hall"})"}}, {at + R"("placeRu" (Russian), so)"}},
+      {"a room named in Russian only", {{"FIELDS", R"("fields": {"placeRu": "в прихожей"})"}}, {at + R"("place" (English), so)"}},
+  };
+  for (const Expected& c : cases) {
+    std::string text = R"({"format": 1, "objects": [
+      {"name": "A", "components": [{"type": "Room", FIELDS}]},
+      {"name": "B", "components": [{"type": "Room", NAMED}]}]})";
+    for (const auto& [token, by] : c.changes) text = with(text, token, by);
+    expectErrors(c, houseWarnings("house.json", build(with(text, "NAMED", named), "house.json").roots));
   }
 }
 

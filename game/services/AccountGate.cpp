@@ -79,15 +79,18 @@ void PublisherStartup::onCreate() {
     OpeConfig = op::gameConfig();
     if (preferences().getInt(AcceptAgreementKey, 0) == 1) {
       logLine("非首次");
-    } else {
+    } else if (pendingAgreement.expired()) {
       Ope = op::OperateCenter::GetInstance();
-      Ope->gameProtocol(*OpeConfig, std::make_shared<GameProtocolResultListener>(world()->mainThread().poster()));
+      auto listener = std::make_shared<GameProtocolResultListener>(world()->mainThread().poster());
+      pendingAgreement = listener;
+      Ope->gameProtocol(*OpeConfig, std::move(listener));
     }
     op::FixBlackScreenHelper::FixBlackScreen();
   });
 }
 
 void PublisherStartup::GameProtocolResultListener::OnResult(int code, const std::string& message) {
+  pendingAgreement.reset();
   logLine(std::to_string(code) + " : " + message);
   if (code != 0 && code != 160001) {
     Application::global().quit();

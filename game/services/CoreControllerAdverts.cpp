@@ -48,7 +48,11 @@ void CoreController::PauseToShowAd(bool pause) {
   if (PawButton::instance) recentreJoystick();
   if (Addtime) return;
   if (Player::instance) Player::instance->catcher = {};
-  for (EnemyNPC_AI* enemy : world()->findComponents<EnemyNPC_AI>()) enemy->movementEnable = true;
+  // The enemies the catch froze move again. A resident in an outburst holds its own movement
+  // and hands it back when the outburst ends; taking it from it here would leave the outburst
+  // fighting the walk to its next action, never finished and never counted.
+  for (EnemyNPC_AI* enemy : world()->findComponents<EnemyNPC_AI>())
+    if (!enemy->InAngerCantSee()) enemy->movementEnable = true;
 }
 
 void CoreController::RestartGameFromAd() {

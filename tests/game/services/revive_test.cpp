@@ -47,6 +47,26 @@ TEST_F(AdvertRevive, ARevivedCatIsInvulnerableForFiveRealSecondsAndTheEnemiesMov
   EXPECT_FALSE(fate()->immortal);
 }
 
+// A resident in the middle of an outburst keeps it through the revive: its movement stays its
+// own until the outburst ends and is counted.
+TEST_F(AdvertRevive, AnOutburstUnderWayIsFinishedAfterTheRevive) {
+  EnemyNPC_AI* catcher = enemyIn("RoomA");
+  EnemyNPC_AI* angry = enemyIn("RoomA");
+  angry->angerTimer = 0.5;
+  angry->BrokenElementDetected(vase());
+  ASSERT_TRUE(angry->brokenElementDetected);
+  catcher->movementEnable = false;
+  fate()->catcher = Ref<EnemyNPC_AI>(catcher);
+  ui()->ReviveBeforeLose();
+  adverts->LoadRewardVideo();
+  ASSERT_TRUE(runUntil([&] { return !core()->gameOnPause; }));
+  EXPECT_TRUE(catcher->movementEnable);
+  EXPECT_FALSE(angry->movementEnable) << "the outburst still holds the resident's movement";
+  ASSERT_TRUE(runUntil([&] { return !angry->brokenElementDetected; }, 1000));
+  EXPECT_EQ(angry->angerCount, 1);
+  EXPECT_TRUE(angry->movementEnable);
+}
+
 TEST_F(AdvertRevive, ExtraTimeLeavesTheCatAndTheEnemiesAsTheyAre) {
   EnemyNPC_AI* enemy = enemyIn("RoomA");
   enemy->movementEnable = false;

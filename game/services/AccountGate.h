@@ -65,11 +65,6 @@ class PublisherStartup : public Component {
 
  private:
   bool hasBtnForum = false;
-  // The agreement asked and not yet answered in this process. The game's first scene and
-  // "Black" both carry a start-up component and both are created in the first frame of a first
-  // run; the second must not queue the same agreement again. It lapses when the answer comes,
-  // or when the bridge that holds the listener goes away.
-  inline static std::weak_ptr<GameProtocolResultListener> pendingAgreement;
 };
 
 class OperateManager : public Component {

@@ -53,7 +53,7 @@ TEST_F(AdvertRevive, AnOutburstUnderWayIsFinishedAfterTheRevive) {
   EnemyNPC_AI* catcher = enemyIn("RoomA");
   EnemyNPC_AI* angry = enemyIn("RoomA");
   angry->angerTimer = 0.5;
-  angry->BrokenElementDetected(vase());
+  angry->BrokenElementDetected(get<Destruction>("RoomC/Flowerpot"));  // no anger point: rages where it stands
   ASSERT_TRUE(angry->brokenElementDetected);
   catcher->movementEnable = false;
   fate()->catcher = Ref<EnemyNPC_AI>(catcher);

@@ -48,11 +48,12 @@ void CoreController::PauseToShowAd(bool pause) {
   if (PawButton::instance) recentreJoystick();
   if (Addtime) return;
   if (Player::instance) Player::instance->catcher = {};
-  // The enemies the catch froze move again. A resident in an outburst holds its own movement
-  // and hands it back when the outburst ends; taking it from it here would leave the outburst
-  // fighting the walk to its next action, never finished and never counted.
+  // The enemies the catch froze move again. A resident in an outburst or in a door passage
+  // holds its own movement and hands it back when that ends (the catch never froze it); taking
+  // it here would set its walk going against the outburst, which is then never finished nor
+  // counted, or against the passage, which it could start a second time.
   for (EnemyNPC_AI* enemy : world()->findComponents<EnemyNPC_AI>())
-    if (!enemy->InAngerCantSee()) enemy->movementEnable = true;
+    if (!enemy->InAngerCantSee() && !enemy->bisy) enemy->movementEnable = true;
 }
 
 void CoreController::RestartGameFromAd() {

@@ -1,5 +1,8 @@
 // The revive in the house: five seconds of real-time invulnerability, the catcher let go, every
 // enemy moving again; the extra-time reward does none of these.
+#include <functional>
+#include <vector>
+
 #include "house_world.h"
 #include "services_fixture.h"
 
@@ -47,24 +50,45 @@ TEST_F(AdvertRevive, ARevivedCatIsInvulnerableForFiveRealSecondsAndTheEnemiesMov
   EXPECT_FALSE(fate()->immortal);
 }
 
-// A resident in the middle of an outburst keeps it through the revive: its movement stays its
-// own until the outburst ends and is counted.
-TEST_F(AdvertRevive, AnOutburstUnderWayIsFinishedAfterTheRevive) {
-  EnemyNPC_AI* catcher = enemyIn("RoomA");
-  EnemyNPC_AI* angry = enemyIn("RoomA");
-  angry->angerTimer = 0.5;
-  angry->BrokenElementDetected(get<Destruction>("RoomC/Flowerpot"));  // no anger point: rages where it stands
-  ASSERT_TRUE(angry->brokenElementDetected);
-  catcher->movementEnable = false;
-  fate()->catcher = Ref<EnemyNPC_AI>(catcher);
-  ui()->ReviveBeforeLose();
-  adverts->LoadRewardVideo();
-  ASSERT_TRUE(runUntil([&] { return !core()->gameOnPause; }));
-  EXPECT_TRUE(catcher->movementEnable);
-  EXPECT_FALSE(angry->movementEnable) << "the outburst still holds the resident's movement";
-  ASSERT_TRUE(runUntil([&] { return !angry->brokenElementDetected; }, 1000));
-  EXPECT_EQ(angry->angerCount, 1);
-  EXPECT_TRUE(angry->movementEnable);
+// A resident in the middle of an outburst or of a door passage keeps it through the revive: its
+// movement stays its own until the outburst is counted or the passage is through, once.
+TEST_F(AdvertRevive, AnOutburstOrADoorPassageUnderWayIsFinishedAfterTheRevive) {
+  struct Hold {
+    const char* what;
+    std::function<void(EnemyNPC_AI&)> begin;
+    std::function<bool(const EnemyNPC_AI&)> holding;
+    std::function<bool(const EnemyNPC_AI&)> done;
+  };
+  const std::vector<Hold> holds = {
+      {"outburst",
+       [&](EnemyNPC_AI& e) {
+         e.angerTimer = 0.5;
+         e.BrokenElementDetected(get<Destruction>("RoomC/Flowerpot"));  // no anger point: rages where it stands
+       },
+       [](const EnemyNPC_AI& e) { return e.brokenElementDetected; },
+       [](const EnemyNPC_AI& e) { return e.angerCount == 1; }},
+      {"door passage", [&](EnemyNPC_AI& e) { e.MoveToNextRoom(door("RoomA/ToB")); },
+       [](const EnemyNPC_AI& e) { return e.bisy; },
+       [&](const EnemyNPC_AI& e) { return e.currentRoom.get() == room("RoomB") && e.doorsCount == -1; }},
+  };
+  for (const Hold& h : holds) {
+    reloadHouse();
+    EnemyNPC_AI* catcher = enemyIn("RoomA");
+    EnemyNPC_AI* held = enemyIn("RoomA");
+    h.begin(*held);
+    frame();
+    ASSERT_TRUE(h.holding(*held)) << h.what;
+    catcher->movementEnable = false;
+    fate()->catcher = Ref<EnemyNPC_AI>(catcher);
+    ui()->ReviveBeforeLose();
+    adverts->LoadRewardVideo();
+    ASSERT_TRUE(runUntil([&] { return !core()->gameOnPause; })) << h.what;
+    EXPECT_TRUE(catcher->movementEnable) << h.what;
+    EXPECT_FALSE(held->movementEnable) << h.what << " still holds the resident's movement";
+    ASSERT_TRUE(runUntil([&] { return !h.holding(*held); }, 1000)) << h.what;
+    EXPECT_TRUE(h.done(*held)) << h.what;
+    EXPECT_TRUE(held->movementEnable) << h.what;
+  }
 }
 
 TEST_F(AdvertRevive, ExtraTimeLeavesTheCatAndTheEnemiesAsTheyAre) {

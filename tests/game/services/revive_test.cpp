@@ -50,6 +50,23 @@ TEST_F(AdvertRevive, ARevivedCatIsInvulnerableForFiveRealSecondsAndTheEnemiesMov
   EXPECT_FALSE(fate()->immortal);
 }
 
+// The invulnerability counts from the moment play resumes, however long the advert screen was
+// up: here the 14 real seconds of the fallback countdown (the position id is rejected).
+TEST_F(AdvertRevive, TheAdvertScreensTimeIsNotTakenFromTheInvulnerability) {
+  bridge::JavaBridge::current().callStatic("qp.standin.Settings", "set", {"advert", "position-rejected"});
+  fate()->catcher = Ref<EnemyNPC_AI>(enemyIn("RoomA"));
+  ui()->ReviveBeforeLose();
+  adverts->LoadRewardVideo();
+  frames(int(13.8 / kDt));
+  ASSERT_TRUE(core()->gameOnPause);
+  EXPECT_FALSE(fate()->immortal);
+  ASSERT_TRUE(runUntil([&] { return !core()->gameOnPause; }, int(0.5 / kDt)));
+  frames(int(4.8 / kDt));
+  EXPECT_TRUE(fate()->immortal) << "4.8 s after play resumed";
+  frames(int(0.4 / kDt));
+  EXPECT_FALSE(fate()->immortal);
+}
+
 // A resident in the middle of an outburst or of a door passage keeps it through the revive: its
 // movement stays its own until the outburst is counted or the passage is through, once.
 TEST_F(AdvertRevive, AnOutburstOrADoorPassageUnderWayIsFinishedAfterTheRevive) {

@@ -52,6 +52,14 @@ class OnQuitGameListenerImpl : public op::OperateCenter::OnQuitGameListener {
 
 MainThreadQueue::Poster mainThread() { return World::current()->mainThread().poster(); }
 
+// The game agreement asked in this world and not answered yet. The game's first scene and
+// "Black" both carry a start-up component, and on a first run both are created before the
+// answer can come: the second must not put the same agreement on screen again.
+struct AgreementAsked : WorldExtension {
+  explicit AgreementAsked(World&) {}
+  bool waiting = false;
+};
+
 // Where the menus exist, the back key asks only while the start menu has the keys: elsewhere it
 // goes back or pauses, and over a stand-in's screen it is that screen's (as the SDK's own dialog
 // takes it on the device). The press that closes the level selector does not also ask in the
@@ -79,15 +87,17 @@ void PublisherStartup::onCreate() {
     OpeConfig = op::gameConfig();
     if (preferences().getInt(AcceptAgreementKey, 0) == 1) {
       logLine("非首次");
-    } else {
+    } else if (AgreementAsked& asked = world()->extension<AgreementAsked>(); !asked.waiting) {
       Ope = op::OperateCenter::GetInstance();
       Ope->gameProtocol(*OpeConfig, std::make_shared<GameProtocolResultListener>(world()->mainThread().poster()));
+      asked.waiting = true;
     }
     op::FixBlackScreenHelper::FixBlackScreen();
   });
 }
 
 void PublisherStartup::GameProtocolResultListener::OnResult(int code, const std::string& message) {
+  if (World* world = World::current()) world->extension<AgreementAsked>().waiting = false;
   logLine(std::to_string(code) + " : " + message);
   if (code != 0 && code != 160001) {
     Application::global().quit();

@@ -48,7 +48,12 @@ void CoreController::PauseToShowAd(bool pause) {
   if (PawButton::instance) recentreJoystick();
   if (Addtime) return;
   if (Player::instance) Player::instance->catcher = {};
-  for (EnemyNPC_AI* enemy : world()->findComponents<EnemyNPC_AI>()) enemy->movementEnable = true;
+  // The enemies the catch froze move again. A resident in an outburst or in a door passage
+  // holds its own movement and hands it back when that ends (the catch never froze it); taking
+  // it here would set its walk going against the outburst, which is then never finished nor
+  // counted, or against the passage, which it could start a second time.
+  for (EnemyNPC_AI* enemy : world()->findComponents<EnemyNPC_AI>())
+    if (!enemy->InAngerCantSee() && !enemy->bisy) enemy->movementEnable = true;
 }
 
 void CoreController::RestartGameFromAd() {

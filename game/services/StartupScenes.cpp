@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/appsupport/Application.h"
 #include "engine/appsupport/Log.h"
@@ -70,17 +71,26 @@ Routine VepGameFlashControl::fadeGroup(CanvasGroup* group) {
 Routine VepGameFlashControl::Fade() {
   co_await fadeGroup(canvasGroup.get());
   co_await fadeGroup(trovelFlashCanvas.get());
-  Text* label = CanvasHealthGameAdvice ? CanvasHealthGameAdvice->getComponentInChildren<Text>(true) : nullptr;
-  if (label) {
+  // The advice is written in two languages, one label drawn: both fade, each from its own alpha.
+  std::vector<Ref<Text>> labels;
+  std::vector<float> alphas;
+  if (CanvasHealthGameAdvice) {
+    for (Text* label : CanvasHealthGameAdvice->getComponentsInChildren<Text>(true)) {
+      labels.emplace_back(label);
+      alphas.push_back(label->color.a);
+    }
+  }
+  if (!labels.empty()) {
     const float fadeTime = accessibility::motionTime(fadeOutTime);
-    const float a = label->color.a;
     float t = 0;
     while (t < fadeTime) {
-      label->color.a = a + (0 - a) * std::clamp(t / fadeTime, 0.0f, 1.0f);
+      for (std::size_t i = 0; i < labels.size(); ++i)
+        if (labels[i]) labels[i]->color.a = alphas[i] + (0 - alphas[i]) * std::clamp(t / fadeTime, 0.0f, 1.0f);
       co_await NextFrame();
       t += float(world()->time().deltaTime);
     }
-    label->color.a = 0;
+    for (const Ref<Text>& label : labels)
+      if (label) label->color.a = 0;
   }
   std::string error;
   if (!SceneManager::of(*world()).loadScene("MenuScene", LoadMode::Single, &error))

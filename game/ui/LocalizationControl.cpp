@@ -1,6 +1,7 @@
 #include "game/ui/LocalizationControl.h"
 
 #include "engine/scene/Registry.h"
+#include "game/ui/LocalizationSystem.h"
 
 namespace qp::game {
 
@@ -9,6 +10,8 @@ void LocalizationControl::SetLocalizationLanguage(const std::string& lng) {
   if (en) en->setEnabled(!russian);
   if (ru) ru->setEnabled(russian);
 }
+
+void LocalizationControl::onStart() { SetLocalizationLanguage(LocalizationSystem::current()); }
 
 void registerLocalizationControl(Registry& registry) {
   registry.component<LocalizationControl>("LocalizationControl")

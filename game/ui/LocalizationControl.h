@@ -19,6 +19,11 @@ class LocalizationControl : public Component {
   Ref<Graphic> ru;  // drawn for Russian
 
   void SetLocalizationLanguage(const std::string& lng);
+
+ protected:
+  // Words outside any menu (the splash's health advice) show the current language when they
+  // first appear; under a menu the menu shows it again whenever it appears.
+  void onStart() override;
 };
 
 void registerLocalizationControl(Registry& registry);

@@ -13,6 +13,11 @@ void LocalizationSystem::onCreate() {
   language = languageForDevice(Application::global().deviceLanguage());
 }
 
+std::string LocalizationSystem::current() {
+  if (LocalizationSystem* system = instance.live()) return system->language;
+  return languageForDevice(Application::global().deviceLanguage());
+}
+
 void LocalizationSystem::Show(const std::string& code) {
   language = languageForDevice(code);
   for (Menu* m : world()->findComponents<Menu>())

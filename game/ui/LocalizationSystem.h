@@ -24,6 +24,10 @@ class LocalizationSystem : public Component {
     return deviceLanguage == "ru" ? "ru" : "en";
   }
 
+  // The language shown now: the system's, or the device's where no system exists (the start-up
+  // scenes, before the menu scene).
+  static std::string current();
+
   void ChangeLanguage() { Change(); }
   void Change() { language = language == "ru" ? "en" : "ru"; }
   // Switches the interface to `code` at once (from outside the menus: the desktop's settings

@@ -97,5 +97,25 @@ TEST_F(FirstRun, BlackAgreementSplashMenuLoginNewGameLevelAndRevive) {
   EXPECT_TRUE(fs::exists(data / "publisher" / "account.txt")) << "the local account stays logged in";
 }
 
+// The build list opens on the menu, whose start-up component is created before "Black" replaces
+// it: the agreement is still asked once, and once agreed the chain goes on to the menu.
+TEST_F(FirstRun, TheAgreementIsAskedOnceOnTheWayToTheMenu) {
+  std::ofstream(data / "standin.json") << R"({"agreement": "ask"})";
+  std::ostringstream err;
+  ASSERT_TRUE(session->start({QP_GAME_CONTENT_DIR, data.string(), "en", ""}, err)) << err.str();
+  auto agreement = [&] { return world().find("StandInScreens/StandInCanvas/StandIn agreement"); };
+  ASSERT_TRUE(until([&] { return agreement() != nullptr; }, 5));
+  agreement()->findChild("Choice agree")->getComponent<Button>()->onClick.invoke();
+  ASSERT_TRUE(until([&] { return preferences().getInt("PrivacyPolicy", 0) == 1 && !agreement(); }, 5));
+  int framesAskedAgain = 0;
+  ASSERT_TRUE(until([&] {
+    if (agreement()) ++framesAskedAgain;
+    return active() == "MenuScene";
+  }, 20));
+  until([] { return false; }, 1);  // a second more in the menu
+  if (agreement()) ++framesAskedAgain;
+  EXPECT_EQ(framesAskedAgain, 0) << "the agreement came back after it was agreed to";
+}
+
 }  // namespace
 }  // namespace qp::game::test

@@ -109,6 +109,28 @@ TEST_F(StartupScenes, FadeOutDuringTheVideoStartsTheFadesAtOnce) {
   EXPECT_NEAR(secondsToMenu(), 11, 0.1) << "whichever finishes first loads the menu";
 }
 
+// The health advice is drawn in the device's language (there is no menu yet to choose it), and
+// the drawn label is the one that fades out last.
+TEST_F(StartupScenes, TheHealthAdviceFollowsTheLanguageAndFades) {
+  for (auto [device, drawn] : {std::pair{"en", "En"}, std::pair{"ru", "Ru"}, std::pair{"uk", "En"}}) {
+    Application::global().setDeviceLanguage(device);
+    store.setInt("PrivacyPolicy", 1);
+    load("GameFlash");
+    frame();
+    const std::string other = std::string(drawn) == "En" ? "Ru" : "En";
+    Ref<Text> label(get<Text>("Canvas/HealthAdvice/Text/" + std::string(drawn)));
+    EXPECT_TRUE(label->enabled()) << device;
+    EXPECT_FALSE(get<Text>("Canvas/HealthAdvice/Text/" + other)->enabled()) << device;
+    float lowest = label->color.a;
+    secondsUntil([&] {
+      if (!label) return true;
+      lowest = std::min(lowest, label->color.a);
+      return false;
+    }, 30);
+    EXPECT_LT(lowest, 0.1f) << device << ": the drawn advice fades before the menu";
+  }
+}
+
 TEST_F(StartupScenes, TheConsentToggleIsStoredOnlyOnceItsKeyExists) {
   auto* toggle = world->createObject("Toggle")->addComponent<VepToggle>();
   toggle->OnValueChanged(true);

@@ -108,9 +108,12 @@ OpenGoal firstOpenGoal(const std::string& language) {
   return {};
 }
 
-std::string roomName(const Room* room) {
-  const std::string& n = room->object()->name();
-  return n.size() > 4 && n.starts_with("Room") ? n.substr(4) : n;
+// Where a room is, in the player's words: its place phrase ("in the kitchen", "на кухне"), or
+// only "another room" when the level gives it none (never the object's name).
+std::string whereIs(const Room* room, bool ru) {
+  const std::string& place = ru ? room->placeRu : room->place;
+  if (place.empty()) return ru ? "Это в другой комнате" : "It is in another room";
+  return (ru ? "Это " : "It is ") + place;
 }
 
 }  // namespace
@@ -142,7 +145,7 @@ std::string HintLadder::StepText(int step, const std::string& language) const {
     const PlayerMovement* cat = PlayerMovement::instance.live();
     if (!there) return ru ? "Подойдёт любое место в доме" : "Any place in the house will do";
     if (cat && cat->currentRoom.get() == there) return ru ? "Это здесь, в этой комнате" : "It is here, in this room";
-    std::string where = (ru ? "Идите в комнату " : "Go to room ") + roomName(there);
+    std::string where = whereIs(there, ru);
     if (cat && sense.place) {
       const bool right = sense.place->position().x > cat->object()->position().x;
       where += ru ? (right ? ", направо" : ", налево") : (right ? ", to the right" : ", to the left");

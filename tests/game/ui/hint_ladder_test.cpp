@@ -117,8 +117,13 @@ TEST_F(Hints, TheStepsSayWhatTheGoalMeansAndWhereToGoInBothLanguages) {
   EXPECT_EQ(ladder->StepText(1, "ru"), goal + " — встаньте рядом и держите лапку, пока не разобьётся");
   EXPECT_EQ(ladder->StepText(2, "en"), "It is here, in this room") << "the cat is in the hall already";
   moveCat(kitchen, 4);
-  EXPECT_EQ(ladder->StepText(2, "en"), "Go to room Hall, to the right");
-  EXPECT_EQ(ladder->StepText(2, "ru"), "Идите в комнату Hall, направо");
+  // A room without its place phrase is never named by its object's name.
+  EXPECT_EQ(ladder->StepText(2, "en"), "It is in another room, to the right");
+  EXPECT_EQ(ladder->StepText(2, "ru"), "Это в другой комнате, направо");
+  hall->place = "in the hall";
+  hall->placeRu = "в прихожей";
+  EXPECT_EQ(ladder->StepText(2, "en"), "It is in the hall, to the right");
+  EXPECT_EQ(ladder->StepText(2, "ru"), "Это в прихожей, направо");
 }
 
 // With the third step taken the dots lie along the old man's way from where he stands,

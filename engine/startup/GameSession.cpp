@@ -39,15 +39,9 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
 
   if (!start.language.empty()) Application::global().setDeviceLanguage(start.language);
 
-  world_ = std::make_unique<World>();
-  silentAudioBackend().setNow(0);  // a fresh world's real time starts at zero
+  if (!newWorld(start.contentDir, err)) return false;
   SceneManager& scenes = SceneManager::of(*world_);
-  scenes.setContentRoot(start.contentDir);
   std::string error;
-  if (!scenes.loadBuildList(&error)) {
-    err << programName() << ": the build list cannot be read: " << error << '\n';
-    return false;
-  }
   if (!runStartupHooks(StartupPhase::BeforeFirstScene, *world_, start, err)) return false;
   if (!start.sceneFile.empty()) {
     if (!scenes.loadSceneFile(start.sceneFile, LoadMode::Single, &error)) {
@@ -72,17 +66,20 @@ bool GameSession::start(const GameStart& start, std::ostream& err) {
 bool GameSession::startForScenario(const GameStart& start, std::ostream& err) {
   prefs_ = std::make_unique<MemoryPreferenceStore>();
   setPreferences(prefs_.get());
-  world_ = std::make_unique<World>();
-  silentAudioBackend().setNow(0);
-  SceneManager& scenes = SceneManager::of(*world_);
-  scenes.setContentRoot(start.contentDir);
-  std::string error;
-  if (!scenes.loadBuildList(&error)) {
-    err << programName() << ": the build list cannot be read: " << error << '\n';
-    return false;
-  }
+  if (!newWorld(start.contentDir, err)) return false;
   // What the game's start-up would have set up, as for a scenario run headless.
   return runStartupHooks(StartupPhase::BeforeScenario, *world_, start, err);
+}
+
+bool GameSession::newWorld(const std::string& contentDir, std::ostream& err) {
+  world_ = std::make_unique<World>();
+  silentAudioBackend().setNow(0);  // a fresh world's real time starts at zero
+  SceneManager& scenes = SceneManager::of(*world_);
+  scenes.setContentRoot(contentDir);
+  std::string error;
+  if (scenes.loadBuildList(&error)) return true;
+  err << programName() << ": the build list cannot be read: " << error << '\n';
+  return false;
 }
 
 void GameSession::frame(double dt) {

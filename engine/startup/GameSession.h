@@ -50,6 +50,8 @@ class GameSession {
   void frame(double dt);
 
  private:
+  // A fresh world on the content folder with its build list read; false with the reason in `err`.
+  bool newWorld(const std::string& contentDir, std::ostream& err);
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<World> world_;
 };

@@ -18,6 +18,8 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameRegistry.h"
 #include "game/camera/FreeScroller.h"
@@ -58,6 +60,20 @@ class GameTest : public ::testing::Test {
     SceneManager::of(*world).setContentRoot(contentFolder());
     std::string error;
     EXPECT_TRUE(SceneManager::of(*world).loadBuildList(&error)) << error;
+  }
+  // Builds a scene file's text as the content checks see it: its objects detached from any
+  // scene. The caller gives the roots back with discardDetached.
+  std::vector<Ref<SceneObject>> buildDetached(const std::string& text, const std::string& file) {
+    SceneSource src = parseSceneText(text, file, contentFolder());
+    EXPECT_TRUE(src.ok()) << (src.errors.empty() ? "" : src.errors.front());
+    BuildInput in;
+    in.file = src.file;
+    in.objects = &src.objects;
+    in.templates = &src.templates;
+    in.contentRoot = contentFolder();
+    BuildResult built = buildObjects(*world, in);
+    EXPECT_TRUE(built.ok()) << (built.errors.empty() ? "" : built.errors.front());
+    return std::move(built.roots);
   }
   ~GameTest() override {
     world.reset();

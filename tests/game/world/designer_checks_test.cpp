@@ -35,16 +35,7 @@ class DesignerChecks : public GameTest {
   // Builds `text` as the scene file `file`, listed in the build list as `name` at `buildIndex`.
   const CheckedScene& build(const std::string& text, const std::string& file, const std::string& name = "",
                             int buildIndex = -1) {
-    SceneSource src = parseSceneText(text, file, contentFolder());
-    EXPECT_TRUE(src.ok()) << (src.errors.empty() ? "" : src.errors.front());
-    BuildInput in;
-    in.file = src.file;
-    in.objects = &src.objects;
-    in.templates = &src.templates;
-    in.contentRoot = contentFolder();
-    BuildResult built = buildObjects(*world, in);
-    EXPECT_TRUE(built.ok()) << (built.errors.empty() ? "" : built.errors.front());
-    scenes.push_back({file, name, buildIndex, std::move(built.roots)});
+    scenes.push_back({file, name, buildIndex, buildDetached(text, file)});
     return scenes.back();
   }
   static void expectErrors(const Expected& c, const std::vector<std::string>& errors) {

@@ -35,17 +35,9 @@ std::string house(float gap, float doorInside, float catWidth, bool withCat = tr
 class RoomReach : public GameTest {
  protected:
   std::vector<std::string> check(const std::string& text) {
-    SceneSource src = parseSceneText(text, "house.json", contentFolder());
-    EXPECT_TRUE(src.ok());
-    BuildInput in;
-    in.file = src.file;
-    in.objects = &src.objects;
-    in.templates = &src.templates;
-    in.contentRoot = contentFolder();
-    BuildResult built = buildObjects(*world, in);
-    EXPECT_TRUE(built.ok()) << (built.errors.empty() ? "" : built.errors.front());
-    std::vector<std::string> warnings = roomReachWarnings("house.json", built.roots);
-    discardDetached(*world, built.roots);
+    std::vector<Ref<SceneObject>> roots = buildDetached(text, "house.json");
+    std::vector<std::string> warnings = roomReachWarnings("house.json", roots);
+    discardDetached(*world, roots);
     return warnings;
   }
 };

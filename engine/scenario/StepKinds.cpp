@@ -1,6 +1,9 @@
 #include "engine/scenario/StepKinds.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Time.h"
@@ -123,12 +126,16 @@ void readContent(const Json& v, Scenario& s, FileError fileError) {
 void readHeader(const Json& doc, ScenarioLoad& out) {
   Scenario& s = out.scenario;
   auto fileError = [&](const std::string& m) { out.errors.push_back(s.file + ": " + m); };
+  // The keys a scenario file holds, in the order its message names them.
+  static constexpr std::array<std::string_view, 9> kKeys = {
+      "format", "description", "content", "frameTime", "maxFrames", "startWith", "recorded", "firstStart", "steps"};
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "format" && it.key() != "description" && it.key() != "content" && it.key() != "frameTime" &&
-        it.key() != "steps" && it.key() != "maxFrames" && it.key() != "startWith" &&
-        it.key() != "recorded" && it.key() != "firstStart")
-      fileError("unknown key " + quotedShort(it.key()) +
-                " (a scenario holds format, description, content, frameTime, maxFrames, startWith, recorded, firstStart and steps)");
+    if (std::find(kKeys.begin(), kKeys.end(), it.key()) == kKeys.end()) {
+      std::string known;
+      for (std::size_t i = 0; i < kKeys.size(); ++i)
+        known += (i == 0 ? "" : i + 1 == kKeys.size() ? " and " : ", ") + std::string(kKeys[i]);
+      fileError("unknown key " + quotedShort(it.key()) + " (a scenario holds " + known + ")");
+    }
 
   if (doc.contains("recorded")) {
     const Json& r = doc["recorded"];

@@ -82,7 +82,7 @@ bool parseGeometry(const std::string& text, std::pair<int, int>& out, std::strin
 // anywhere among them, and win over what follows.
 ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
   CommandLine line;
-  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry, record, replay, bridge;
+  std::optional<std::string> dataDir, lang, sceneFile, frames, geometry, record, replay, bridge, renderer;
   bool headless = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -99,7 +99,8 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
         takeOption(args, i, "--geometry", "the window's size WIDTHxHEIGHT", geometry, error) ||
         takeOption(args, i, "--record", "the file to record the run in", record, error) ||
         takeOption(args, i, "--replay", "a recording or scenario file", replay, error) ||
-        takeOption(args, i, "--bridge", "in-process or jni", bridge, error)) {
+        takeOption(args, i, "--bridge", "in-process or jni", bridge, error) ||
+        takeOption(args, i, "--renderer", "auto, gpu or software", renderer, error)) {
       if (!error.empty()) return failed(error);
       continue;
     }
@@ -172,12 +173,18 @@ ParsedCommandLine parsePlay(const std::vector<std::string>& args) {
                     "default-jdk-headless and build again); the in-process stand-ins are this build's only bridge");
     line.bridge = *bridge;
   }
+  if (renderer) {
+    const std::optional<RendererKind> kind = parseRendererKind(*renderer);
+    if (!kind) return failed("--renderer takes auto, gpu or software, found \"" + *renderer + "\"");
+    line.renderer = *kind;
+  }
   if (headless) {
     if (!frames) return failed("--headless needs --frames N (how many frames to run)");
     if (line.screenshotAfter) return failed("--screenshot-after needs the window; it cannot be used with --headless");
     if (line.fullscreen) return failed(std::string(*line.fullscreen ? "--fullscreen" : "--windowed") +
                                        " is for the window; it cannot be used with --headless");
     if (line.geometry) return failed("--geometry is for the window; it cannot be used with --headless");
+    if (renderer) return failed("--renderer is for the window; it cannot be used with --headless");
     if (record || replay)
       return failed(std::string(record ? "--record" : "--replay") + " is for the window; headless, `" +
                     game::kGameName + " run-scenario FILE` replays a recording");
@@ -326,7 +333,7 @@ std::string usageText() {
   const std::string name = game::kGameName;
   return "Usage:\n"
          "  " + name + " [-f|--fullscreen | -w|--windowed] [--geometry WxH] [--data-dir DIR] [--lang ru|en]\n"
-         "            [--scene-file FILE] [--screenshot-after SECONDS FILE]\n"
+         "            [--scene-file FILE] [--screenshot-after SECONDS FILE] [--renderer auto|gpu|software]\n"
          "      Opens the game window and plays. --fullscreen and --windowed choose how the window\n"
          "      opens and --geometry its size in points (1280x720); without them it opens as it was\n"
          "      left last time. --lang chooses the language of the texts (default: the one chosen in\n"
@@ -342,7 +349,9 @@ std::string usageText() {
          "      --record FILE writes the last level run played (its start and its input frame by\n"
          "      frame) to FILE when the window closes; --replay FILE plays such a recording, or any\n"
          "      scenario file, in the window (`run-scenario FILE` plays it headless). The win\n"
-         "      screen's \"Keep this run\" writes the run into DIR/replays.\n"
+         "      screen's \"Keep this run\" writes the run into DIR/replays. --renderer gpu draws\n"
+         "      with the graphics card, software in memory; auto (the default) takes the card\n"
+         "      where the machine has one (a node in /dev/dri or /dev/nvidia0).\n"
          "  " + name + " --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE]\n"
          "      Starts the game the same way without a window and with silent sound, and runs N\n"
          "      frames at the game's frame time (1/60 s unless the game sets a frame rate).\n"

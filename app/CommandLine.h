@@ -4,7 +4,7 @@
 //   quietpaws [--fullscreen|-f | --windowed|-w] [--geometry WxH] [--data-dir DIR] [--lang ru|en]
 //             [--scene-file FILE] [--screenshot-after SECONDS FILE] [--standin KEY=VALUE]...
 //             [--record FILE | --replay FILE]
-//             [--bridge in-process|jni]
+//             [--bridge in-process|jni] [--renderer auto|gpu|software]
 //   quietpaws --headless --frames N [--data-dir DIR] [--lang ru|en] [--scene-file FILE] [--standin KEY=VALUE]...
 //             [--bridge in-process|jni]
 //   quietpaws prefs [--data-dir DIR]
@@ -17,6 +17,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/RendererChoice.h"
 
 namespace qp::app {
 
@@ -36,6 +38,7 @@ struct CommandLine {
   std::string replayFile;  // --replay FILE: a recording or a scenario, played in the window
   std::optional<bool> fullscreen;         // --fullscreen (true) or --windowed (false); unset: as last time
   std::optional<std::pair<int, int>> geometry;  // --geometry WxH: the window's size in points
+  RendererKind renderer = RendererKind::Auto;   // --renderer: what draws the window
   // --standin KEY=VALUE, repeatable: settings of the publisher SDKs' stand-ins, in order.
   std::vector<std::pair<std::string, std::string>> standIn;
   // --bridge: which backend runs the publisher SDKs' stand-ins: "in-process" (the default, no

@@ -43,6 +43,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Pictures are drawn at their real size or a little smaller: smooth, not blocky.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The software renderer draws into the window's own surface; SDL would otherwise put that
+  // surface on an OpenGL texture, making the very graphics context the software renderer avoids.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     failure = Failure::NoDisplay;
     error = "the video system cannot start: " + sdlError();
@@ -69,14 +72,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window(), kMinWidth, kMinHeight);
-  if (withRenderer && !w->createRenderer(error)) return nullptr;
+  if (withRenderer && !w->createRenderer(RendererKind::Auto, error)) return nullptr;
   failure = Failure::None;
   return w;
 }
 
-bool SdlWindow::createRenderer(std::string& error) {
-  // A graphics card if there is one, else drawing in memory (a display without one, Xvfb).
-  renderer_.reset(SDL_CreateRenderer(window(), -1, SDL_RENDERER_ACCELERATED));
+bool SdlWindow::createRenderer(RendererKind asked, std::string& error) {
+  // The graphics card's where there is one (and it works), else drawing in memory.
+  if (chooseRenderer(asked, hasGraphicsDevice(), SDL_getenv("LIBGL_ALWAYS_SOFTWARE")) == RendererKind::Gpu)
+    renderer_.reset(SDL_CreateRenderer(window(), -1, SDL_RENDERER_ACCELERATED));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) {
     error = "no renderer for the window: " + sdlError();
@@ -142,6 +146,11 @@ bool SdlWindow::setIcon(const std::string& svgFile, std::string& error) {
   }
   SDL_SetWindowIcon(window(), icon.get());
   return true;
+}
+
+std::string SdlWindow::rendererName() const {
+  SDL_RendererInfo info;
+  return renderer() && SDL_GetRendererInfo(renderer(), &info) == 0 && info.name ? info.name : "none";
 }
 
 bool SdlWindow::setVsync(bool on) {

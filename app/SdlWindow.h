@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/RendererChoice.h"
 #include "app/SdlHandles.h"
 
 namespace qp::app {
@@ -36,13 +37,15 @@ class SdlWindow {
   // so that the game can start meanwhile (making a renderer takes a tenth of a second or more).
   static std::unique_ptr<SdlWindow> open(const std::string& title, const WindowShape& shape, Failure& failure,
                                          std::string& error, bool withRenderer = true);
-  bool createRenderer(std::string& error);
+  bool createRenderer(RendererKind asked, std::string& error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   SDL_Window* window() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
+  // SDL's name of the renderer made ("opengl", "software", ...), "none" before.
+  std::string rendererName() const;
 
   // The size in window coordinates (what mouse events use) and in pixels drawn (what the
   // game lays out in; larger on a high-density screen).

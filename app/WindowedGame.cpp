@@ -247,8 +247,8 @@ int runWindowedGame(const WindowedRequest& request) {
       startErrors << programName() << ": the game threw an exception while starting: " << ex.what() << '\n';
     }
   });
-  const bool rendererMade = window->createRenderer(error);
-  startupStep("renderer made");
+  const bool rendererMade = window->createRenderer(request.renderer, error);
+  startupStep(("renderer made (" + window->rendererName() + ")").c_str());
   starting.join();
   std::cerr << startErrors.str();
   if (!rendererMade) {

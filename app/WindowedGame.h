@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/RendererChoice.h"
 #include "engine/startup/GameSession.h"
 
 namespace qp::app {
@@ -17,6 +18,7 @@ struct WindowedRequest {
   std::string configDir;                  // the settings and controller mappings
   std::optional<bool> fullscreen;         // --fullscreen / --windowed; unset: as last time
   std::optional<std::pair<int, int>> geometry;  // --geometry; unset: as last time
+  RendererKind renderer = RendererKind::Auto;   // --renderer
   std::string recordFile;   // --record: the last level run is written there at the end
   std::string replayFile;   // --replay: a recording or a scenario, played before the player takes over
   std::string gameVersion;  // written into recordings; a recording of another version is refused

@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
       request.configDir = configDir;
       request.fullscreen = line.fullscreen;
       request.geometry = line.geometry;
+      request.renderer = line.renderer;
       request.recordFile = line.recordFile;
       request.replayFile = line.replayFile;
       request.gameVersion = QP_VERSION;

@@ -115,6 +115,9 @@ TEST(CommandLine, RefusedFormsSayWhy) {
       {{"--bridge"}, "--bridge needs in-process or jni after it"},
       {{"--bridge", "java"}, "--bridge takes in-process or jni, found \"java\""},
       {{"--bridge", "jni", "--bridge", "jni"}, "--bridge is given twice"},
+      {{"--renderer", "vulkan"}, "--renderer takes auto, gpu or software, found \"vulkan\""},
+      {{"--renderer"}, "--renderer needs auto, gpu or software after it"},
+      {{"--headless", "--frames", "1", "--renderer", "gpu"}, "--renderer is for the window"},
   };
   for (const auto& [args, message] : cases) {
     ParsedCommandLine p = parseCommandLine(args);
@@ -176,6 +179,7 @@ TEST(CommandLine, WindowOptions) {
     std::optional<bool> fullscreen;
     std::optional<std::pair<int, int>> geometry;
     std::string language;
+    RendererKind renderer = RendererKind::Auto;
   };
   using Size = std::pair<int, int>;
   const Case cases[] = {
@@ -187,6 +191,9 @@ TEST(CommandLine, WindowOptions) {
       {{"-w", "--geometry=720X1280", "--lang=ru"}, false, Size{720, 1280}, "ru"},
       {{"--geometry", "320x180"}, std::nullopt, Size{320, 180}, ""},
       {{"--lang", "ru", "--geometry", "1920x1080", "-f"}, true, Size{1920, 1080}, "ru"},
+      {{"--renderer", "software", "-f"}, true, std::nullopt, "", RendererKind::Software},
+      {{"--renderer=gpu"}, std::nullopt, std::nullopt, "", RendererKind::Gpu},
+      {{"--renderer", "auto"}, std::nullopt, std::nullopt, "", RendererKind::Auto},
   };
   for (const auto& c : cases) {
     ParsedCommandLine p = parseCommandLine(c.args);
@@ -195,6 +202,7 @@ TEST(CommandLine, WindowOptions) {
     EXPECT_EQ(p.line->fullscreen, c.fullscreen) << c.args.size();
     EXPECT_EQ(p.line->geometry, c.geometry) << c.args.size();
     EXPECT_EQ(p.line->language, c.language) << c.args.size();
+    EXPECT_EQ(p.line->renderer, c.renderer) << c.args.size();
   }
 }
 

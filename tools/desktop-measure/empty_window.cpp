@@ -1,7 +1,8 @@
 // The yardstick of the game's start-up and memory: an empty SDL window with the renderer the
-// game picks (a graphics card if there is one, else drawing in memory), presenting frames until
-// it is killed. It prints the time from its process start to its first frame on screen, as the
-// game's QP_REPORT_STARTUP does. Built and run by measure.sh.
+// game makes (`empty_window gpu`: the graphics card's; `empty_window software`: drawing in
+// memory, into the window's own surface as the game does), presenting frames until it is
+// killed. It prints the time from its process start to its first frame on screen, as the game's
+// QP_REPORT_STARTUP does. Built and run by measure.sh, which passes the game's choice.
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,12 +29,14 @@ double msSinceProcessStart() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool software = argc > 1 && std::string(argv[1]) == "software";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return 3;
   SDL_Window* w = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w) return 3;
-  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* r = software ? nullptr : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
   if (!r) return 1;
   for (bool first = true;; first = false) {

@@ -37,6 +37,7 @@ class Renderer {
   void prefetch(World& world, PixelSize output);
 
   TextureCache& textures() { return textures_; }
+  const TextCache& texts() const { return texts_; }
   // The world pictures taken for the game (WorldStills), by name; null when none is.
   SDL_Texture* still(const std::string& name) const;
 

@@ -12,24 +12,43 @@ namespace qp::app {
 namespace {
 constexpr int kFirstChannels = 32;
 constexpr int kMostChannels = 256;
+
+// Whether SDL can open a sound device as the mixer asks for one; empty when it can, else why not.
+std::string soundDeviceProblem() {
+  SDL_AudioSpec wanted{}, got{};
+  wanted.freq = MIX_DEFAULT_FREQUENCY;
+  wanted.format = MIX_DEFAULT_FORMAT;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (device == 0) return SDL_GetError();
+  SDL_CloseAudioDevice(device);
+  return "";
+}
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string contentRoot, std::string& error) {
-  if (std::string problem = openSoundLibrary(); !problem.empty()) {
-    error = "no sound: " + problem;
-    return nullptr;
-  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound: ") + SDL_GetError();
+    return nullptr;
+  }
+  // SDL alone tries the device first: where there is none (a machine without sound, a
+  // container), the mixer and the thirty-odd decoder libraries it brings are never loaded.
+  // Stopping the audio system after a failed open waits about 100 ms for a thread of SDL's
+  // that has nothing to do, so it is left for SDL_Quit when the game ends.
+  if (std::string why = soundDeviceProblem(); !why.empty()) {
+    error = "no sound: the sound device cannot be opened: " + why;
+    return nullptr;
+  }
+  if (std::string problem = openSoundLibrary(); !problem.empty()) {
+    error = "no sound: " + problem;
     return nullptr;
   }
   std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend(std::move(contentRoot)));
   mix().Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG clips play where Debian built it in
   if (mix().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = std::string("no sound: the sound device cannot be opened: ") + Mix_GetError();
-    // Stopping the audio system now waits about 100 ms for a thread of SDL's that has nothing
-    // to do; SDL_Quit stops it with the rest when the game ends.
-    b->keepAudioSystem_ = true;
+    b->keepAudioSystem_ = true;  // as above
     return nullptr;
   }
   b->deviceOpen_ = true;

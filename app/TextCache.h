@@ -39,6 +39,7 @@ class TextCache {
   void endFrame();
 
   std::size_t labelCount() const { return labels_.size(); }
+  std::size_t labelBytes() const { return budget_.totalBytes(); }
 
  private:
   using LabelKey = std::tuple<std::string, int, bool, int, LineAlign>;

@@ -47,9 +47,13 @@ SDL_Surface* rasterise(const std::string& svg, int w, int h) {
   return s;
 }
 
-// The library keeps the proportions for the smaller of the two scales; ask for one side only.
-SDL_Surface* rasteriseKey(const std::string& svg, int w, int h, bool byWidth) {
-  return byWidth ? rasterise(svg, w, 0) : rasterise(svg, 0, h);
+// The picture drawn exactly `w` by `h`: its root element rewritten to that size with its
+// proportions let go, since the library itself keeps them. A picture stretched on screen is
+// stretched in its raster too, instead of being drawn for its longer stretch and squeezed on
+// screen: a see-through square stretched over a wide screen is a screen's pixels, not a
+// square as wide as the screen.
+SDL_Surface* rasteriseExactly(const std::string& svg, const SvgSize& size, int w, int h) {
+  return rasterise(svgBand(svg, size, w, h, 0, h), 0, 0);
 }
 
 std::size_t bytesOf(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
@@ -126,14 +130,11 @@ PixelSize TextureCache::naturalSize(const std::string& sprite) {
   return s.loaded ? s.natural : PixelSize{};
 }
 
-TextureCache::RasterKey TextureCache::rasterKey(const std::string& sprite, const Source& s, float w, float h,
-                                                bool& byWidth) const {
-  // The scale of the longer stretch, kept within what the renderer can hold.
-  float scale = std::max(w / s.natural.w, h / s.natural.h);
-  scale = std::min(scale, float(maxTextureSize_) / std::max(s.natural.w, s.natural.h));
-  byWidth = w / s.natural.w >= h / s.natural.h;
-  const int rw = std::max(1, int(std::ceil(s.natural.w * scale - 0.01f)));
-  const int rh = std::max(1, int(std::ceil(s.natural.h * scale - 0.01f)));
+TextureCache::RasterKey TextureCache::rasterKey(const std::string& sprite, float w, float h) const {
+  // The size drawn, in whole pixels, kept within what the renderer can hold.
+  const float fit = std::min(1.0f, float(maxTextureSize_) / std::max(w, h));
+  const int rw = std::clamp(int(std::ceil(w * fit - 0.01f)), 1, maxTextureSize_);
+  const int rh = std::clamp(int(std::ceil(h * fit - 0.01f)), 1, maxTextureSize_);
   return {sprite, rw, rh};
 }
 
@@ -153,17 +154,15 @@ void TextureCache::prepare(const std::vector<Request>& requests) {
   struct Job {
     RasterKey key;
     const Source* source;
-    bool byWidth;
   };
   std::vector<Job> jobs;
   std::set<RasterKey> queued;
   for (const Request& r : requests) {
     Source& s = source(*r.sprite);
     if (!s.loaded || !s.svg || r.w <= 0 || r.h <= 0) continue;
-    bool byWidth = true;
-    RasterKey key = rasterKey(*r.sprite, s, r.w, r.h, byWidth);
+    RasterKey key = rasterKey(*r.sprite, r.w, r.h);
     if (rasters_.count(key) || !queued.insert(key).second) continue;
-    jobs.push_back({std::move(key), &s, byWidth});
+    jobs.push_back({std::move(key), &s});
   }
   if (jobs.empty()) return;
   const unsigned workers = std::min<unsigned>(kMostWorkers, std::max(1u, std::thread::hardware_concurrency()));
@@ -178,7 +177,7 @@ void TextureCache::prepare(const std::vector<Request>& requests) {
   };
   std::vector<Piece> pieces;
   for (std::size_t j = 0; j < jobs.size(); ++j) {
-    const auto& [key, s, byWidth] = jobs[j];
+    const auto& [key, s] = jobs[j];
     const int w = std::get<1>(key), h = std::get<2>(key);
     const int bands = workers > 1 && w * h >= kBandedPixels ? int(workers) : 1;
     if (bands == 1) {
@@ -202,7 +201,8 @@ void TextureCache::prepare(const std::vector<Request>& requests) {
     for (std::size_t i; (i = next++) < pieces.size();) {
       Piece& p = pieces[i];
       const Job& job = jobs[p.job];
-      p.surface = p.rows == 0 ? rasteriseKey(job.source->bytes, std::get<1>(job.key), std::get<2>(job.key), job.byWidth)
+      p.surface = p.rows == 0 ? rasteriseExactly(job.source->bytes, job.source->svgSize, std::get<1>(job.key),
+                                                 std::get<2>(job.key))
                               : rasterise(p.band, 0, 0);
     }
   };
@@ -252,11 +252,10 @@ SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) 
     if (!s.whole && s.pending && renderer_) s.whole = toTexture(s.pending.release());
     return s.whole.get();
   }
-  bool byWidth = true;
-  const RasterKey key = rasterKey(sprite, s, w, h, byWidth);
+  const RasterKey key = rasterKey(sprite, w, h);
   auto it = rasters_.find(key);
   if (it == rasters_.end()) {
-    store(key, rasteriseKey(s.bytes, std::get<1>(key), std::get<2>(key), byWidth));
+    store(key, rasteriseExactly(s.bytes, s.svgSize, std::get<1>(key), std::get<2>(key)));
     it = rasters_.find(key);
   } else {
     budget_.use(key, it->second.failed ? 0 : bytesOf(std::get<1>(key), std::get<2>(key)), frame_);

@@ -54,9 +54,8 @@ class TextureCache {
   void prepare(const std::vector<Request>& requests);
 
   // A texture to draw the picture `w` by `h` output pixels large, or null when it cannot be
-  // read. An SVG is rasterised at the scale of its longer stretch and keeps its proportions,
-  // so the texture is never enlarged on screen, only narrowed in one direction when the
-  // picture is stretched out of proportion.
+  // read. An SVG is rasterised at exactly that size, stretched with it when it is drawn out of
+  // its proportions, so the texture is drawn one texel to a pixel.
   SDL_Texture* texture(const std::string& sprite, float w, float h);
   // Ends a frame: drops the least recently drawn rasters while they are over the budget.
   void endFrame();
@@ -86,8 +85,8 @@ class TextureCache {
   Source& source(const std::string& sprite);
   void fail(Source& s, const std::string& sprite, const std::string& why);
   TexturePtr toTexture(SDL_Surface* surface);
-  // The raster size for drawing the SVG `w` by `h` pixels, and whether it is sized by width.
-  RasterKey rasterKey(const std::string& sprite, const Source& s, float w, float h, bool& byWidth) const;
+  // The raster size for drawing the SVG `w` by `h` pixels.
+  RasterKey rasterKey(const std::string& sprite, float w, float h) const;
   void store(const RasterKey& key, SDL_Surface* surface);
 
   SDL_Renderer* renderer_ = nullptr;

@@ -465,11 +465,12 @@ int runWindowedGame(const WindowedRequest& request) {
       std::cerr << programName() << ": --record: " << error << '\n';
   }
   keep();
-  // QP_REPORT_PICTURES=1: how often pictures were rasterised, and what the cache holds at the end.
+  // QP_REPORT_PICTURES=1: how often pictures were rasterised, and what the caches hold at the end.
   if (const char* v = std::getenv("QP_REPORT_PICTURES"); v && *v == '1')
     std::cerr << programName() << ": pictures: " << renderer.textures().rasterisations() << " rasterisations in "
               << world.time().frameCount << " frames, " << renderer.textures().rasterCount() << " rasters of "
-              << renderer.textures().rasterBytes() / 1024 << " KB kept\n";
+              << renderer.textures().rasterBytes() / 1024 << " KB kept; " << renderer.texts().labelCount()
+              << " labels of " << renderer.texts().labelBytes() / 1024 << " KB kept\n";
   return kExitOk;
 }
 

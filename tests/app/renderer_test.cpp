@@ -145,8 +145,9 @@ TEST_F(RendererTest, SvgPicturesAreRasterisedForTheirSize) {
   const Case cases[] = {
       {300, 90, 300, 90},    // in proportion: exactly the size drawn
       {800, 240, 800, 240},  // larger than its own size, still sharp
-      {300, 300, 1000, 300}, // stretched tall: made for the height, narrowed on screen
-      {800, 60, 800, 240},   // stretched wide: made for the width
+      {300, 300, 300, 300},  // stretched tall: stretched in the raster too, one texel a pixel
+      {800, 60, 800, 60},    // stretched wide (a square as wide would be 800 x 800)
+      {800.4f, 59.6f, 801, 60},  // fractions of a pixel: the whole picture, rounded up
   };
   for (const auto& c : cases) {
     SDL_Texture* t = cache.texture(button, c.w, c.h);
@@ -161,7 +162,22 @@ TEST_F(RendererTest, SvgPicturesAreRasterisedForTheirSize) {
   for (int f = 0; f < 1000; ++f) cache.endFrame();
   cache.texture(button, 300, 90);
   EXPECT_EQ(cache.rasterCount(), kept);
-  EXPECT_EQ(cache.rasterisations(), 3u);  // the last case's raster is the second's
+  EXPECT_EQ(cache.rasterisations(), 5u);
+  // The stretched raster holds the whole button, squeezed: its outline reaches all four edges'
+  // middles, and its rounded corners stay clear.
+  SDL_SetRenderDrawColor(window->renderer(), 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer());
+  const SDL_Rect wide{0, 0, 800, 60};
+  SDL_RenderCopy(window->renderer(), cache.texture(button, 800, 60), nullptr, &wide);
+  std::vector<Uint32> texels(800 * 60);
+  ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), &wide, SDL_PIXELFORMAT_ARGB8888, texels.data(), 800 * 4), 0);
+  auto drawn = [&](int x, int yDown) { return (texels[std::size_t(yDown * 800 + x)] & 0xFFFFFF) != 0; };
+  EXPECT_TRUE(drawn(12, 30));
+  EXPECT_TRUE(drawn(787, 30));
+  EXPECT_TRUE(drawn(400, 2));
+  EXPECT_TRUE(drawn(400, 57));
+  EXPECT_FALSE(drawn(1, 1));
+  EXPECT_FALSE(drawn(798, 58));
   // Its size is read from the file: no raster is made to learn it.
   TextureCache fresh(window->renderer(), QP_CONTENT_DIR);
   EXPECT_EQ(fresh.naturalSize("ui/menu_background.svg").w, 1920);

@@ -58,6 +58,24 @@ SDL_Surface* rasteriseExactly(const std::string& svg, const SvgSize& size, int w
 
 std::size_t bytesOf(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
 
+// A raster of one colour throughout (a see-through layer stretched over the screen) is kept as
+// that one pixel, which the renderer stretches to the same picture: 4 bytes instead of a
+// screen's worth. The scan stops at the first pixel that differs.
+SDL_Surface* plainAsOnePixel(SDL_Surface* s) {
+  if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || (s->w == 1 && s->h == 1)) return s;
+  const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != first) return s;
+  }
+  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, s->format->format);
+  if (!one) return s;
+  *static_cast<Uint32*>(one->pixels) = first;
+  SDL_FreeSurface(s);
+  return one;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string contentRoot, std::size_t budgetBytes)
@@ -140,14 +158,16 @@ TextureCache::RasterKey TextureCache::rasterKey(const std::string& sprite, float
 
 void TextureCache::store(const RasterKey& key, SDL_Surface* surface) {
   ++rasterisations_;
+  surface = plainAsOnePixel(surface);
   Raster& r = rasters_[key];
+  r.bytes = surface ? bytesOf(surface->w, surface->h) : 0;
   if (surface && !renderer_) r.pending.reset(surface);
   else r.texture = toTexture(surface);
   r.failed = !r.texture && !r.pending;
   if (r.failed)
     Log::global().error("picture " + std::get<0>(key) + " cannot be drawn at " + std::to_string(std::get<1>(key)) + "x" +
                         std::to_string(std::get<2>(key)) + ": " + IMG_GetError());
-  budget_.use(key, r.failed ? 0 : bytesOf(std::get<1>(key), std::get<2>(key)), frame_);
+  budget_.use(key, r.bytes, frame_);
 }
 
 void TextureCache::prepare(const std::vector<Request>& requests) {
@@ -258,7 +278,7 @@ SDL_Texture* TextureCache::texture(const std::string& sprite, float w, float h) 
     store(key, rasteriseExactly(s.bytes, s.svgSize, std::get<1>(key), std::get<2>(key)));
     it = rasters_.find(key);
   } else {
-    budget_.use(key, it->second.failed ? 0 : bytesOf(std::get<1>(key), std::get<2>(key)), frame_);
+    budget_.use(key, it->second.bytes, frame_);
   }
   Raster& r = it->second;
   if (!r.texture && r.pending && renderer_) r.texture = toTexture(r.pending.release());

@@ -80,6 +80,7 @@ class TextureCache {
     TexturePtr texture;
     SurfacePtr pending;   // rasterised before there was a renderer
     bool failed = false;  // this size could not be drawn (reported once)
+    std::size_t bytes = 0;  // of its pixels: one pixel's for a picture of one colour
   };
 
   Source& source(const std::string& sprite);

@@ -184,6 +184,34 @@ TEST_F(RendererTest, SvgPicturesAreRasterisedForTheirSize) {
   EXPECT_EQ(fresh.rasterisations(), 0u);
 }
 
+// A picture of one colour (the see-through layer behind panels) is kept as its one pixel and
+// stretched: the same picture on screen for 4 bytes.
+TEST_F(RendererTest, APictureOfOneColourIsKeptAsOnePixel) {
+  TextureCache cache(window->renderer(), QP_CONTENT_DIR);
+  SDL_Texture* dim = cache.texture("ui/dim.svg", float(size.w), float(size.h));
+  ASSERT_TRUE(dim);
+  int w = 0, h = 0;
+  SDL_QueryTexture(dim, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(cache.rasterBytes(), 4u);
+  // Over white, #1E1226 at 60 %: the same colour in every corner and the middle.
+  SDL_SetRenderDrawColor(window->renderer(), 255, 255, 255, 255);
+  SDL_RenderClear(window->renderer());
+  SDL_RenderCopy(window->renderer(), dim, nullptr, nullptr);
+  pixels.assign(static_cast<std::size_t>(size.w * size.h), 0);
+  ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), size.w * 4), 0);
+  for (auto [x, y] : {std::pair{0, 0}, {size.w - 1, 0}, {0, size.h - 1}, {size.w - 1, size.h - 1}, {size.w / 2, size.h / 2}}) {
+    const Pixel p = at(x, y);
+    EXPECT_NEAR(p.r, 120, 2) << x << "," << y;
+    EXPECT_NEAR(p.g, 113, 2) << x << "," << y;
+    EXPECT_NEAR(p.b, 125, 2) << x << "," << y;
+  }
+  // A picture of more than one colour keeps its size.
+  SDL_QueryTexture(cache.texture("ui/button.svg", 400, 120), nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 400);
+}
+
 TEST_F(RendererTest, RastersOverTheBudgetGoLeastRecentlyDrawnFirst) {
   const std::string button = "ui/button.svg";
   // Room for two 400 x 120 rasters (192,000 bytes each).

@@ -12,6 +12,7 @@
 #include "app/ControllerMappings.h"
 #include "app/DesktopSettings.h"
 #include "app/FrameLimiter.h"
+#include "app/HeapTrim.h"
 #include "app/InputMapper.h"
 #include "app/Renderer.h"
 #include "app/Screenshot.h"
@@ -268,6 +269,7 @@ int runWindowedGame(const WindowedRequest& request) {
   SettingsOverlay overlay(window->renderer(), Application::global().deviceLanguage() == "ru");
   VideoDrawer videos(window->renderer());
   FrameLimiter limiter;
+  HeapTrim heap;
   // Loads are waited for, so that the frame a level appears in does not depend on the parsing
   // thread: a recorded run meets its level in the same frame when it is replayed.
   SceneManager::of(world).setWaitForLoads(true);
@@ -453,6 +455,7 @@ int runWindowedGame(const WindowedRequest& request) {
     }
     if (app.quitRequested()) break;
     showFrame();
+    heap.afterFrame(world);  // after the drawing, which rasterises a new scene's pictures
   }
   if (finished) return exitCode;
   if (!request.recordFile.empty()) {

@@ -29,7 +29,7 @@ else
 fi
 echo "renderer: $renderer"
 
-rss() { echo $(( $(awk '/^VmRSS/ {print $2}' "/proc/$1/status") / 1024 )); }
+rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.7; }
 
 for i in $(seq "$runs"); do

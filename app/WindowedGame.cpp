@@ -310,6 +310,16 @@ int runWindowedGame(const WindowedRequest& request) {
     settings.pad = edited.pad;
   };
 
+  // QP_REPORT_PICTURES=1: how often pictures were rasterised, and what the caches hold at the
+  // end (of a game, a replay or a run for a screenshot).
+  auto reportPictures = [&] {
+    if (const char* v = std::getenv("QP_REPORT_PICTURES"); v && *v == '1')
+      std::cerr << programName() << ": pictures: " << renderer.textures().rasterisations() << " rasterisations in "
+                << world.time().frameCount << " frames, " << renderer.textures().rasterCount() << " rasters of "
+                << renderer.textures().rasterBytes() / 1024 << " KB kept; " << renderer.texts().labelCount()
+                << " labels of " << renderer.texts().labelBytes() / 1024 << " KB kept\n";
+  };
+
   Application& app = Application::global();
   const double started = steadySeconds();
   double dt = fixedFrameTime(app.targetFrameRate());
@@ -402,6 +412,7 @@ int runWindowedGame(const WindowedRequest& request) {
       return true;
     };
     const RunResult result = runScenario(replay.scenario, world, options);
+    reportPictures();
     if (finished) return exitCode;
     if (!running) return kExitOk;
     if (result.ok)
@@ -457,7 +468,10 @@ int runWindowedGame(const WindowedRequest& request) {
     showFrame();
     heap.afterFrame(world);  // after the drawing, which rasterises a new scene's pictures
   }
-  if (finished) return exitCode;
+  if (finished) {
+    reportPictures();
+    return exitCode;
+  }
   if (!request.recordFile.empty()) {
     if (!recorder.hasRun())
       std::cerr << programName() << ": --record: no level was played, so nothing was written to " << request.recordFile << '\n';
@@ -468,12 +482,7 @@ int runWindowedGame(const WindowedRequest& request) {
       std::cerr << programName() << ": --record: " << error << '\n';
   }
   keep();
-  // QP_REPORT_PICTURES=1: how often pictures were rasterised, and what the caches hold at the end.
-  if (const char* v = std::getenv("QP_REPORT_PICTURES"); v && *v == '1')
-    std::cerr << programName() << ": pictures: " << renderer.textures().rasterisations() << " rasterisations in "
-              << world.time().frameCount << " frames, " << renderer.textures().rasterCount() << " rasters of "
-              << renderer.textures().rasterBytes() / 1024 << " KB kept; " << renderer.texts().labelCount()
-              << " labels of " << renderer.texts().labelBytes() / 1024 << " KB kept\n";
+  reportPictures();
   return kExitOk;
 }
 

@@ -36,6 +36,13 @@ void VideoDrawer::draw(World& world, PixelSize output) {
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     return;  // one clip at a time
   }
+  // No clip plays (the splash is over): its frame's texture goes, until one plays again.
+  if (texture_) {
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    w_ = h_ = 0;
+    owner_ = nullptr;
+  }
 }
 
 }  // namespace qp::app

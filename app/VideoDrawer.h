@@ -1,6 +1,7 @@
 #pragma once
 // Draws the current frame of every playing video player over the screen, fitted inside it with
-// its proportions kept (the splash's clip). The frames go to one streaming texture.
+// its proportions kept (the splash's clip). The frames go to one streaming texture, kept only
+// while a clip plays.
 #include <SDL.h>
 
 #include <cstdint>
@@ -20,6 +21,8 @@ class VideoDrawer {
   VideoDrawer(const VideoDrawer&) = delete;
   VideoDrawer& operator=(const VideoDrawer&) = delete;
   void draw(World& world, PixelSize output);
+  // Whether a frame's texture is held (while a clip plays).
+  bool holdsFrame() const { return texture_ != nullptr; }
 
  private:
   SDL_Renderer* renderer_;

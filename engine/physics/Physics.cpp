@@ -100,6 +100,8 @@ std::uint32_t Physics::proxyFor(Collider& c) {
     proxies_.emplace_back();
     records_.emplace_back();
     testedAt_.emplace_back();
+    localBoxes_.emplace_back();
+    dirty_.push_back(0);
     marks_.push_back(0);
     heard_.emplace_back();
   }
@@ -137,6 +139,7 @@ void Physics::freeProxy(std::uint32_t id) {
   proxies_[id] = Proxy{};
   records_[id].box = ProxyBox{};
   records_[id].memo = TestMemo{};
+  localBoxes_[id] = LocalBox{};
   heard_[id] = Hearers{};
   freeProxies_.push_back(id);
 }
@@ -145,11 +148,51 @@ Bounds Physics::boundsOf(const ProxyBox& b) {
   return b.plainBox ? static_cast<const BoxCollider*>(b.collider)->BoxCollider::bounds() : b.collider->bounds();
 }
 
+// A collider's box read in full, keeping its offset and half extents for the moves to come when
+// it is a box collider on an unturned root object (see LocalBox). The same arithmetic as
+// BoxCollider::bounds, so the box is the same to the bit either way.
+Bounds Physics::readBox(std::uint32_t id) {
+  const ProxyBox& b = records_[id].box;
+  LocalBox& k = localBoxes_[id];
+  k.valid = false;
+  const SceneObject& o = *b.object;
+  if (b.plainBox && !o.parent() && isUnturned(o.localRotation())) {
+    const auto& c = static_cast<const BoxCollider&>(*b.collider);
+    const Vec3 scale = o.localScale();
+    if (unturnedOffset(scale, c.center(), c.size(), k.offset, k.extents)) {
+      static_assert(sizeof k.scale == sizeof scale);
+      std::memcpy(k.scale, &scale, sizeof k.scale);
+      k.valid = true;
+      const Vec3 p = o.localPosition();
+      return {{p.x + k.offset.x, p.y + k.offset.y, p.z + k.offset.z}, k.extents};
+    }
+  }
+  return boundsOf(b);
+}
+
+// The box of a collider that only moved: from what readBox kept while the object is still a
+// root, unturned and of the same scale (compared as bits, as a zero's sign would change the
+// sums), else read in full. Inlined: it runs for every moved box in every step.
+[[gnu::always_inline]] inline Bounds Physics::movedBox(std::uint32_t id) {
+  const LocalBox& k = localBoxes_[id];
+  const SceneObject& o = *records_[id].box.object;
+  if (k.valid && !o.parent() && isUnturned(o.localRotation())) {
+    const Vec3 scale = o.localScale();
+    std::uint32_t bits[3];
+    std::memcpy(bits, &scale, sizeof bits);
+    if (((bits[0] ^ k.scale[0]) | (bits[1] ^ k.scale[1]) | (bits[2] ^ k.scale[2])) == 0) {
+      const Vec3 p = o.localPosition();
+      return {{p.x + k.offset.x, p.y + k.offset.y, p.z + k.offset.z}, k.extents};
+    }
+  }
+  return readBox(id);
+}
+
 void Physics::markDirty(std::uint32_t id) {
   ProxyBox& p = records_[id].box;
   if (p.dirty) return;
   p.dirty = true;
-  dirty_.push_back(id);
+  dirty_[dirtyCount_++] = id;
 }
 
 void Physics::markObject(const SceneObject& object) {
@@ -168,26 +211,30 @@ void Physics::colliderChanged(Collider& c) {
 
 void Physics::bodyMoved(Rigidbody& body) { bodies_.push_back(Ref<Rigidbody>(&body)); }
 
-// Most movers have no children, and such an object reports every move: the new box of each of
-// its colliders that is listed and has not changed otherwise is read at once, while the object
-// is at hand, and the step only files it in its cells. An object with children is walked at
-// the step, so that its tree is seen as it is then (which reads its descendants' boxes anew).
-// Colliders that join a marked object later in the step are marked as they are enabled.
+// A moved object is noted once per round, and all the note does is mark its colliders: a
+// listed collider that has not changed otherwise is marked as only moved, and the step's pass
+// reads its new box from the transform then (once, however often it moved), together with the
+// rest of what a moved box needs, over the marked records in order. An object with children is
+// walked at the step, so that its tree is seen as it is then. Colliders that join a marked
+// object later in the step are marked as they are enabled.
 void Physics::transformChanged(SceneObject& object) {
   if (object.childCount() == 0) {
     if (!object.activeInHierarchy()) return;
     for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
       ProxyBox& b = records_[id].box;
-      if (b.listed && (!b.dirty || b.moved)) {
-        b.box = boundsOf(b);
-        b.moved = true;
-      }
-      markDirty(id);
+      if (b.dirty) continue;  // marked already: as moved, or changed (all of it read again)
+      b.dirty = true;
+      b.moved = b.listed;
+      dirty_[dirtyCount_++] = id;
     }
     return;
   }
-  moved_.push_back(Ref<SceneObject>(&object));
+  markTree(object);
 }
+
+// Apart from transformChanged, so that its few instructions for a mover without children need
+// not make room for a Ref's.
+[[gnu::noinline]] void Physics::markTree(SceneObject& object) { moved_.push_back(Ref<SceneObject>(&object)); }
 
 // ---------------------------------------------------------------- keeping the boxes current
 
@@ -272,11 +319,13 @@ void Physics::syncBounds() {
   const bool destroyRequested = world_.destructionQueued();
   // The layers whose boxes changed get a new version once, after the loop.
   LayerMask changed = 0;
-  for (std::uint32_t id : dirty_) {
+  for (std::size_t i = 0; i < dirtyCount_; ++i) {
+    const std::uint32_t id = dirty_[i];
     ProxyBox& p = records_[id].box;
     p.dirty = false;
     if (p.moved && !destroyRequested) {
       p.moved = false;
+      p.box = movedBox(id);
       BroadphaseGrid& g = *grids_[p.layer];
       if (!g.reachesOnly(p.box, p.cells)) {
         const CellRange cells = g.rangeOf(p.box);
@@ -291,7 +340,7 @@ void Physics::syncBounds() {
     const Collider* c = p.collider;
     const bool live = c->isAlive() && c->isActiveAndEnabled() && !c->isDestroying();
     if (live) {
-      const Bounds box = boundsOf(p);
+      const Bounds box = readBox(id);
       const int layer = c->layer();
       BroadphaseGrid& g = grid(layer);
       const CellRange cells = g.rangeOf(box);
@@ -316,7 +365,7 @@ void Physics::syncBounds() {
     }
     queuePairs(id);
   }
-  dirty_.clear();
+  dirtyCount_ = 0;
   for (; changed; changed &= changed - 1) ++layerVersions_[std::countr_zero(changed)];
 }
 

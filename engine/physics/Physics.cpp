@@ -156,24 +156,27 @@ Bounds Physics::readBox(std::uint32_t id) {
   LocalBox& k = localBoxes_[id];
   k.valid = false;
   const SceneObject& o = *b.object;
+  Vec3 offset, extents;
   if (b.plainBox && !o.parent() && isUnturned(o.localRotation())) {
     const auto& c = static_cast<const BoxCollider&>(*b.collider);
     const Vec3 scale = o.localScale();
-    if (unturnedOffset(scale, c.center(), c.size(), k.offset, k.extents)) {
+    if (unturnedOffset(scale, c.center(), c.size(), offset, extents)) {
+      k.offset = BroadphaseGrid::Floats{offset.x, offset.y, offset.z, 0};
+      k.extents = BroadphaseGrid::Floats{extents.x, extents.y, extents.z, 0};
       static_assert(sizeof k.scale == sizeof scale);
       std::memcpy(k.scale, &scale, sizeof k.scale);
       k.valid = true;
       const Vec3 p = o.localPosition();
-      return {{p.x + k.offset.x, p.y + k.offset.y, p.z + k.offset.z}, k.extents};
+      return {{p.x + offset.x, p.y + offset.y, p.z + offset.z}, extents};
     }
   }
   return boundsOf(b);
 }
 
-// The box of a collider that only moved: from what readBox kept while the object is still a
-// root, unturned and of the same scale (compared as bits, as a zero's sign would change the
-// sums), else read in full. Inlined: it runs for every moved box in every step.
-[[gnu::always_inline]] inline Bounds Physics::movedBox(std::uint32_t id) {
+// The box of a collider that only moved, in lanes: from what readBox kept while the object is
+// still a root, unturned and of the same scale (compared as bits, as a zero's sign would change
+// the sums), else read in full. Inlined: it runs for every moved box in every step.
+[[gnu::always_inline]] inline Physics::BoxLanes Physics::movedBox(std::uint32_t id) {
   const LocalBox& k = localBoxes_[id];
   const SceneObject& o = *records_[id].box.object;
   if (k.valid && !o.parent() && isUnturned(o.localRotation())) {
@@ -182,10 +185,11 @@ Bounds Physics::readBox(std::uint32_t id) {
     std::memcpy(bits, &scale, sizeof bits);
     if (((bits[0] ^ k.scale[0]) | (bits[1] ^ k.scale[1]) | (bits[2] ^ k.scale[2])) == 0) {
       const Vec3 p = o.localPosition();
-      return {{p.x + k.offset.x, p.y + k.offset.y, p.z + k.offset.z}, k.extents};
+      return {BroadphaseGrid::Floats{p.x, p.y, p.z, 0} + k.offset, k.extents};
     }
   }
-  return readBox(id);
+  const Bounds box = readBox(id);
+  return {BroadphaseGrid::centerOf(box), BroadphaseGrid::extentsOf(box)};
 }
 
 void Physics::markDirty(std::uint32_t id) {
@@ -261,8 +265,8 @@ void Physics::consumeMoves() {
 // says is asked as soon as its box is read; whether the grids changed, once all boxes are read,
 // from the stamp kept for it (detect).
 namespace {
-using Floats4 = float __attribute__((vector_size(16)));
-using Ints4 = std::int32_t __attribute__((vector_size(16)));
+using Floats4 = BroadphaseGrid::Floats;
+using Ints4 = BroadphaseGrid::Ints;
 using Halves = std::uint64_t __attribute__((vector_size(16)));
 // Four values from `p` on: three of a Vec3 or a float[3] and what follows it in the same record,
 // which the comparisons below leave out.
@@ -276,33 +280,37 @@ V load4(const void* p) {
 
 // Whether the box lies as its last test left room for: the centre inside the room (open), the
 // same half extents, and cells among those looked into. All of it side by side, four lanes at a
-// time (GCC/Clang vector types): it is asked for every moved box in every step.
-[[gnu::always_inline]] inline bool Physics::keepsRoom(const ProxyBox& b, const TestMemo& m) {
-  static_assert(offsetof(ProxyBox, box) + sizeof(Bounds) + sizeof(float) <= offsetof(ProxyBox, object) &&
-                    offsetof(TestMemo, extents) + sizeof(Vec3) + sizeof(float) <= sizeof(TestMemo),
-                "the fourth lanes read lie inside the records");
-  const Floats4 c = load4<Floats4>(&b.box.center);
-  const Ints4 inRoom = (load4<Floats4>(m.low) < c) & (c < load4<Floats4>(m.high));
-  const Ints4 sameExtents = load4<Floats4>(&b.box.extents) == load4<Floats4>(&m.extents);
+// time (GCC/Clang vector types): it is asked for every moved box in every step. The box and its
+// cells come in lanes, not from the record, where they have just been written.
+[[gnu::always_inline]] inline bool Physics::keepsRoom(const BoxLanes& b, const Ints4& cells, const TestMemo& m) {
+  static_assert(offsetof(TestMemo, extents) + sizeof(Vec3) + sizeof(float) <= sizeof(TestMemo),
+                "the fourth lanes read lie inside the memo");
+  const Ints4 inRoom = (load4<Floats4>(m.low) < b.center) & (b.center < load4<Floats4>(m.high));
+  const Ints4 sameExtents = b.extents == load4<Floats4>(&m.extents);
   // The fourth lane of those is not part of the box: taken as true.
   const Ints4 boxOk = (inRoom & sameExtents) | Ints4{0, 0, 0, -1};
-  // m.x0 <= b.x0, m.y0 <= b.y0, b.x1 <= m.x1, b.y1 <= m.y1.
-  const Ints4 mc = load4<Ints4>(&m.cells), bc = load4<Ints4>(&b.cells);
-  const Ints4 inCells = __builtin_shufflevector(mc, bc, 0, 1, 6, 7) <= __builtin_shufflevector(bc, mc, 0, 1, 6, 7);
+  // m.x0 <= x0, m.y0 <= y0, x1 <= m.x1, y1 <= m.y1.
+  const Ints4 mc = load4<Ints4>(&m.cells);
+  const Ints4 inCells = __builtin_shufflevector(mc, cells, 0, 1, 6, 7) <= __builtin_shufflevector(cells, mc, 0, 1, 6, 7);
   const Halves all = Halves(boxOk & inCells);
   return (all[0] & all[1]) == ~std::uint64_t{0};
 }
 
 // Inlined: it runs for every moved box in every step.
-[[gnu::always_inline]] inline void Physics::queuePairs(std::uint32_t id) {
+[[gnu::always_inline]] inline void Physics::queueMovedPairs(std::uint32_t id, const BoxLanes& box, const Ints4& cells) {
   ProxyBox& b = records_[id].box;
   if (b.pairsDirty) return;
   const TestMemo& m = records_[id].memo;
-  if (m.valid & b.listed && keepsRoom(b, m)) {
+  if (m.valid & b.listed && keepsRoom(box, cells, m)) {
     keptIfSteady_.push_back({m.stamp, id, b.layer});
     return;
   }
   queueTest(id);
+}
+
+void Physics::queuePairs(std::uint32_t id) {
+  const ProxyBox& b = records_[id].box;
+  queueMovedPairs(id, {BroadphaseGrid::centerOf(b.box), BroadphaseGrid::extentsOf(b.box)}, BroadphaseGrid::lanesOf(b.cells));
 }
 
 void Physics::queueTest(std::uint32_t id) {
@@ -325,15 +333,19 @@ void Physics::syncBounds() {
     p.dirty = false;
     if (p.moved && !destroyRequested) {
       p.moved = false;
-      p.box = movedBox(id);
+      // The box and its cells are worked on in lanes and only stored: read back at once, the
+      // record's fresh floats would wait for the stores.
+      const BoxLanes box = movedBox(id);
+      p.box = {{box.center[0], box.center[1], box.center[2]}, {box.extents[0], box.extents[1], box.extents[2]}};
       BroadphaseGrid& g = *grids_[p.layer];
-      if (!g.reachesOnly(p.box, p.cells)) {
-        const CellRange cells = g.rangeOf(p.box);
-        g.move(id, p.cells, cells);
-        p.cells = cells;
+      Ints4 cells = g.cellsOf(box.center, box.extents);
+      if (!BroadphaseGrid::same(cells, BroadphaseGrid::lanesOf(p.cells))) {
+        const CellRange to = BroadphaseGrid::toRange(cells);
+        g.move(id, p.cells, to);
+        p.cells = to;
       }
       changed |= layerBit(p.layer);
-      queuePairs(id);
+      queueMovedPairs(id, box, cells);
       continue;
     }
     p.moved = false;

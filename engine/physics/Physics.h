@@ -166,9 +166,13 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     Ref<Collider> a, b;
   };
 
+  // A box in lanes, as the step's pass works on it: centre and half extents (three lanes each).
+  struct BoxLanes {
+    BroadphaseGrid::Floats center, extents;
+  };
   std::uint32_t proxyFor(Collider& c);
   static Bounds boundsOf(const ProxyBox& b);
-  Bounds movedBox(std::uint32_t id);
+  BoxLanes movedBox(std::uint32_t id);
   Bounds readBox(std::uint32_t id);
   void markTree(SceneObject& object);
   void markDirty(std::uint32_t id);
@@ -183,7 +187,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void packSteadyLayers();
   void updatePairs(std::uint32_t id);
   void queuePairs(std::uint32_t id);
-  static bool keepsRoom(const ProxyBox& b, const TestMemo& m);
+  static bool keepsRoom(const BoxLanes& b, const BroadphaseGrid::Ints& cells, const TestMemo& m);
+  void queueMovedPairs(std::uint32_t id, const BoxLanes& box, const BroadphaseGrid::Ints& cells);
   void queueTest(std::uint32_t id);
   std::uint64_t gridStamp(int layer) const;
   void beginPair(std::uint32_t p, std::uint32_t q);
@@ -220,9 +225,9 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   // with. While the object stays a root, unturned and of that scale, a moved box is its position
   // plus these (movedBox): the step reads the object's transform and nothing of the collider.
   struct LocalBox {
+    BroadphaseGrid::Floats offset{}, extents{};  // in the first three lanes
     std::uint32_t scale[3] = {};
     bool valid = false;
-    Vec3 offset, extents;
   };
   std::vector<LocalBox> localBoxes_;
   std::vector<std::uint64_t> marks_;  // by proxy: query stamps

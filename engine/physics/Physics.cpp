@@ -173,23 +173,30 @@ Bounds Physics::readBox(std::uint32_t id) {
   return boundsOf(b);
 }
 
-// The box of a collider that only moved, in lanes: from what readBox kept while the object is
-// still a root, unturned and of the same scale (compared as bits, as a zero's sign would change
-// the sums), else read in full. Inlined: it runs for every moved box in every step.
+// The box of a collider that only moved, in lanes, also stored in its record: from what readBox
+// kept while the object is still a root, unturned and of the same scale (compared as bits, as a
+// zero's sign would change the sums), else read in full. Inlined: it runs for every moved box in
+// every step.
 [[gnu::always_inline]] inline Physics::BoxLanes Physics::movedBox(std::uint32_t id) {
+  ProxyBox& b = records_[id].box;
   const LocalBox& k = localBoxes_[id];
-  const SceneObject& o = *records_[id].box.object;
+  const SceneObject& o = *b.object;
   if (k.valid && !o.parent() && isUnturned(o.localRotation())) {
     const Vec3 scale = o.localScale();
     std::uint32_t bits[3];
     std::memcpy(bits, &scale, sizeof bits);
     if (((bits[0] ^ k.scale[0]) | (bits[1] ^ k.scale[1]) | (bits[2] ^ k.scale[2])) == 0) {
       const Vec3 p = o.localPosition();
-      return {BroadphaseGrid::Floats{p.x, p.y, p.z, 0} + k.offset, k.extents};
+      const BroadphaseGrid::Floats center = BroadphaseGrid::Floats{p.x, p.y, p.z, 0} + k.offset;
+      // All four lanes of the centre, the fourth on extents.x, which is stored right after.
+      static_assert(offsetof(Bounds, extents) == sizeof(float) * 3);
+      std::memcpy(&b.box.center, &center, sizeof center);
+      std::memcpy(&b.box.extents, &k.extents, sizeof b.box.extents);
+      return {center, k.extents};
     }
   }
-  const Bounds box = readBox(id);
-  return {BroadphaseGrid::centerOf(box), BroadphaseGrid::extentsOf(box)};
+  b.box = readBox(id);
+  return {BroadphaseGrid::centerOf(b.box), BroadphaseGrid::extentsOf(b.box)};
 }
 
 void Physics::markDirty(std::uint32_t id) {
@@ -336,7 +343,6 @@ void Physics::syncBounds() {
       // The box and its cells are worked on in lanes and only stored: read back at once, the
       // record's fresh floats would wait for the stores.
       const BoxLanes box = movedBox(id);
-      p.box = {{box.center[0], box.center[1], box.center[2]}, {box.extents[0], box.extents[1], box.extents[2]}};
       BroadphaseGrid& g = *grids_[p.layer];
       Ints4 cells = g.cellsOf(box.center, box.extents);
       if (!BroadphaseGrid::same(cells, BroadphaseGrid::lanesOf(p.cells))) {

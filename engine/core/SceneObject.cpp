@@ -87,7 +87,12 @@ void SceneObject::setRotation(Quat world) {
 
 void SceneObject::reportTransformChange() {
   TransformWatcher* watcher = world_->transformWatcher();
-  if (!watcher || reportedRound_ == world_->transformRound()) return;
+  if (!watcher) return;
+  if (watcherSlot_ != kNoWatcherSlot && children_.empty()) {
+    watcher->transformChanged(*this);
+    return;
+  }
+  if (reportedRound_ == world_->transformRound()) return;
   reportedRound_ = world_->transformRound();
   watcher->transformChanged(*this);
 }

@@ -41,9 +41,10 @@ class PhysicsSystem {
 };
 
 // Told when an object of the live graph changes its transform (position, rotation, scale or
-// parent), at most once per object between two calls of World::nextTransformRound. Collision
-// uses it to re-test only what moved, and reads the new boxes when it next needs them, so one
-// note per round is all a move costs; an object's descendants move with it unannounced.
+// parent), at most once per object between two calls of World::nextTransformRound; an object
+// with no children that the watcher keeps a slot on (SceneObject::watcherSlot) at every change,
+// so that what the watcher keeps for it can follow at once. Collision uses it to re-test only
+// what moved; an object's descendants move with it unannounced.
 class TransformWatcher {
  public:
   virtual ~TransformWatcher() = default;

@@ -154,7 +154,7 @@ Bounds Physics::boundsOf(const ProxyBox& b) {
 Bounds Physics::readBox(std::uint32_t id) {
   const ProxyBox& b = records_[id].box;
   LocalBox& k = localBoxes_[id];
-  k.valid = false;
+  records_[id].box.offsetKept = false;
   const SceneObject& o = *b.object;
   Vec3 offset, extents;
   if (b.plainBox && !o.parent() && isUnturned(o.localRotation())) {
@@ -165,7 +165,7 @@ Bounds Physics::readBox(std::uint32_t id) {
       k.extents = BroadphaseGrid::Floats{extents.x, extents.y, extents.z, 0};
       static_assert(sizeof k.scale == sizeof scale);
       std::memcpy(k.scale, &scale, sizeof k.scale);
-      k.valid = true;
+      records_[id].box.offsetKept = true;
       const Vec3 p = o.localPosition();
       return {{p.x + offset.x, p.y + offset.y, p.z + offset.z}, extents};
     }
@@ -173,15 +173,22 @@ Bounds Physics::readBox(std::uint32_t id) {
   return boundsOf(b);
 }
 
-// The box of a collider that only moved, in lanes, also stored in its record: from what readBox
-// kept while the object is still a root, unturned and of the same scale (compared as bits, as a
-// zero's sign would change the sums), else read in full. Inlined: it runs for every moved box in
-// every step.
+// Whether a moved collider's box may be its object's position plus what readBox kept: there is
+// an offset kept, and the object is still a root and unturned (the scale is compared at the step,
+// in movedBox, where the kept offset is read anyway).
+[[gnu::always_inline]] inline bool Physics::offsetHolds(const ProxyBox& b, const SceneObject& o) {
+  return b.offsetKept && !o.parent() && isUnturned(o.localRotation());
+}
+
+// The box of a collider that only moved, in lanes, and stored in its record: read when its object
+// reported the move, or now from the kept offset while the object's scale is the one it was kept
+// for (compared as bits, as a zero's sign would change the sums), else read in full. Inlined: it
+// runs for every moved box in every step.
 [[gnu::always_inline]] inline Physics::BoxLanes Physics::movedBox(std::uint32_t id) {
   ProxyBox& b = records_[id].box;
-  const LocalBox& k = localBoxes_[id];
-  const SceneObject& o = *b.object;
-  if (k.valid && !o.parent() && isUnturned(o.localRotation())) {
+  if (b.moved == kOffsetBox) {
+    const LocalBox& k = localBoxes_[id];
+    const SceneObject& o = *b.object;
     const Vec3 scale = o.localScale();
     std::uint32_t bits[3];
     std::memcpy(bits, &scale, sizeof bits);
@@ -194,8 +201,8 @@ Bounds Physics::readBox(std::uint32_t id) {
       std::memcpy(&b.box.extents, &k.extents, sizeof b.box.extents);
       return {center, k.extents};
     }
+    b.box = readBox(id);
   }
-  b.box = readBox(id);
   return {BroadphaseGrid::centerOf(b.box), BroadphaseGrid::extentsOf(b.box)};
 }
 
@@ -208,7 +215,7 @@ void Physics::markDirty(std::uint32_t id) {
 
 void Physics::markObject(const SceneObject& object) {
   for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
-    records_[id].box.moved = false;  // its box is read at the step
+    records_[id].box.moved = kChanged;  // all of it is read at the step
     markDirty(id);
   }
 }
@@ -216,31 +223,46 @@ void Physics::markObject(const SceneObject& object) {
 void Physics::colliderChanged(Collider& c) {
   const std::uint32_t id = proxyFor(c);
   records_[id].memo.valid = false;  // more than a move: its pairs are tested again
-  records_[id].box.moved = false;  // and all of it is read again
+  records_[id].box.moved = kChanged;  // and all of it is read again
   markDirty(id);
 }
 
 void Physics::bodyMoved(Rigidbody& body) { bodies_.push_back(Ref<Rigidbody>(&body)); }
 
-// A moved object is noted once per round, and all the note does is mark its colliders: a
-// listed collider that has not changed otherwise is marked as only moved, and the step's pass
-// reads its new box from the transform then (once, however often it moved), together with the
-// rest of what a moved box needs, over the marked records in order. An object with children is
-// walked at the step, so that its tree is seen as it is then. Colliders that join a marked
-// object later in the step are marked as they are enabled.
+// Most movers have no children, and such an object reports every move: each of its listed
+// colliders that has not changed otherwise is marked as only moved. Most of those are box
+// colliders on root objects that are neither turned nor scaled anew, whose box is the object's
+// position plus the offset kept for it: the step's pass works that out, over the marked records
+// in order (kOffsetBox). Any other box is read at once, while the object is at hand (kBoxRead),
+// and the pass only files it in its cells. An object with children is walked at the step, so
+// that its tree is seen as it is then. Colliders that join a marked object later in the step
+// are marked as they are enabled.
 void Physics::transformChanged(SceneObject& object) {
   if (object.childCount() == 0) {
     if (!object.activeInHierarchy()) return;
+    bool toRead = false;
     for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
       ProxyBox& b = records_[id].box;
-      if (b.dirty) continue;  // marked already: as moved, or changed (all of it read again)
+      if (b.listed && (!b.dirty || b.moved != kChanged)) {
+        const bool offset = offsetHolds(b, object);
+        b.moved = offset ? kOffsetBox : kBoxRead;
+        toRead |= !offset;
+      }
+      if (b.dirty) continue;
       b.dirty = true;
-      b.moved = b.listed;
       dirty_[dirtyCount_++] = id;
     }
+    if (toRead) readMovedBoxes(object);
     return;
   }
   markTree(object);
+}
+
+// The boxes of an object's colliders that its report marked kBoxRead, read now. Apart from
+// transformChanged, so that the loop there, for the usual mover, need not keep room for a call.
+[[gnu::noinline]] void Physics::readMovedBoxes(const SceneObject& object) {
+  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject)
+    if (records_[id].box.moved == kBoxRead) records_[id].box.box = readBox(id);
 }
 
 // Apart from transformChanged, so that its few instructions for a mover without children need
@@ -338,11 +360,11 @@ void Physics::syncBounds() {
     const std::uint32_t id = dirty_[i];
     ProxyBox& p = records_[id].box;
     p.dirty = false;
-    if (p.moved && !destroyRequested) {
-      p.moved = false;
+    if (p.moved != kChanged && !destroyRequested) {
       // The box and its cells are worked on in lanes and only stored: read back at once, the
       // record's fresh floats would wait for the stores.
       const BoxLanes box = movedBox(id);
+      p.moved = kChanged;
       BroadphaseGrid& g = *grids_[p.layer];
       Ints4 cells = g.cellsOf(box.center, box.extents);
       if (!BroadphaseGrid::same(cells, BroadphaseGrid::lanesOf(p.cells))) {
@@ -354,7 +376,7 @@ void Physics::syncBounds() {
       queueMovedPairs(id, box, cells);
       continue;
     }
-    p.moved = false;
+    p.moved = kChanged;
     const Collider* c = p.collider;
     const bool live = c->isAlive() && c->isActiveAndEnabled() && !c->isDestroying();
     if (live) {

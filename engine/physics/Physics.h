@@ -111,6 +111,9 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
 
  private:
   static constexpr std::uint32_t kNone = SceneObject::kNoWatcherSlot;
+  // What a dirty record needs at the step: all of it read again, or, after a move only, its box
+  // worked out from the kept offset, or filed as the report read it.
+  static constexpr std::uint8_t kChanged = 0, kOffsetBox = 1, kBoxRead = 2;
   struct Partner {
     std::uint32_t other;
     std::uint32_t pair;
@@ -126,12 +129,14 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     std::uint32_t nextOnObject = kNone;  // the next collider of the same object
     std::uint8_t layer = 0;
     // Whole bytes, as a move sets them and the step clears them: a bit would cost a read first.
-    bool dirty = false;           // box to be read again
-    bool moved = false;           // dirty only by moving: the step reads its box again and files it
+    bool dirty = false;  // box to be read again
+    // When dirty, whether only by moving, and where its new box is (see transformChanged).
+    std::uint8_t moved = kChanged;
     bool trigger : 1 = false;
     bool listed : 1 = false;      // in its layer's grid
     bool pairsDirty : 1 = false;  // pairs to be tested again
     bool plainBox : 1 = false;    // the collider is a BoxCollider, whose bounds() can be inlined
+    bool offsetKept : 1 = false;  // its LocalBox holds an offset
   };
   struct Proxy {
     Ref<Collider> collider;
@@ -172,9 +177,11 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   };
   std::uint32_t proxyFor(Collider& c);
   static Bounds boundsOf(const ProxyBox& b);
+  static bool offsetHolds(const ProxyBox& b, const SceneObject& o);
   BoxLanes movedBox(std::uint32_t id);
   Bounds readBox(std::uint32_t id);
   void markTree(SceneObject& object);
+  void readMovedBoxes(const SceneObject& object);
   void markDirty(std::uint32_t id);
   void markObject(const SceneObject& object);
   void consumeMoves();
@@ -226,8 +233,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   // plus these (movedBox): the step reads the object's transform and nothing of the collider.
   struct LocalBox {
     BroadphaseGrid::Floats offset{}, extents{};  // in the first three lanes
-    std::uint32_t scale[3] = {};
-    bool valid = false;
+    std::uint32_t scale[3] = {};                 // valid while the record's offsetKept
   };
   std::vector<LocalBox> localBoxes_;
   std::vector<std::uint64_t> marks_;  // by proxy: query stamps

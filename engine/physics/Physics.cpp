@@ -173,17 +173,11 @@ Bounds Physics::readBox(std::uint32_t id) {
   return boundsOf(b);
 }
 
-// Whether a moved collider's box may be its object's position plus what readBox kept: there is
-// an offset kept, and the object is still a root and unturned (the scale is compared at the step,
-// in movedBox, where the kept offset is read anyway).
-[[gnu::always_inline]] inline bool Physics::offsetHolds(const ProxyBox& b, const SceneObject& o) {
-  return b.offsetKept && !o.parent() && isUnturned(o.localRotation());
-}
-
 // The box of a collider that only moved, in lanes, and stored in its record: read when its object
-// reported the move, or now from the kept offset while the object's scale is the one it was kept
-// for (compared as bits, as a zero's sign would change the sums), else read in full. Inlined: it
-// runs for every moved box in every step.
+// reported the move (kBoxRead), or now as the object's position plus what readBox kept, while the
+// object is still a root, unturned and of the scale it was kept for (compared as bits, as a
+// zero's sign would change the sums), else read in full. Inlined: it runs for every moved box in
+// every step.
 [[gnu::always_inline]] inline Physics::BoxLanes Physics::movedBox(std::uint32_t id) {
   ProxyBox& b = records_[id].box;
   if (b.moved == kOffsetBox) {
@@ -192,7 +186,8 @@ Bounds Physics::readBox(std::uint32_t id) {
     const Vec3 scale = o.localScale();
     std::uint32_t bits[3];
     std::memcpy(bits, &scale, sizeof bits);
-    if (((bits[0] ^ k.scale[0]) | (bits[1] ^ k.scale[1]) | (bits[2] ^ k.scale[2])) == 0) {
+    if (!o.parent() && isUnturned(o.localRotation()) &&
+        ((bits[0] ^ k.scale[0]) | (bits[1] ^ k.scale[1]) | (bits[2] ^ k.scale[2])) == 0) {
       const Vec3 p = o.localPosition();
       const BroadphaseGrid::Floats center = BroadphaseGrid::Floats{p.x, p.y, p.z, 0} + k.offset;
       // All four lanes of the centre, the fourth on extents.x, which is stored right after.
@@ -231,12 +226,13 @@ void Physics::bodyMoved(Rigidbody& body) { bodies_.push_back(Ref<Rigidbody>(&bod
 
 // Most movers have no children, and such an object reports every move: each of its listed
 // colliders that has not changed otherwise is marked as only moved. Most of those are box
-// colliders on root objects that are neither turned nor scaled anew, whose box is the object's
-// position plus the offset kept for it: the step's pass works that out, over the marked records
-// in order (kOffsetBox). Any other box is read at once, while the object is at hand (kBoxRead),
-// and the pass only files it in its cells. An object with children is walked at the step, so
-// that its tree is seen as it is then. Colliders that join a marked object later in the step
-// are marked as they are enabled.
+// colliders on root objects that are not turned, whose box is the object's position plus the
+// offset kept for it (offsetKept): the step's pass works that out, over the marked records in
+// order (kOffsetBox), and reads the box in full should the object have been turned, rescaled or
+// given a parent meanwhile, which also drops the offset. Any other box is read at once, while
+// the object is at hand (kBoxRead), and the pass only files it in its cells. An object with
+// children is walked at the step, so that its tree is seen as it is then. Colliders that join a
+// marked object later in the step are marked as they are enabled.
 void Physics::transformChanged(SceneObject& object) {
   if (object.childCount() == 0) {
     if (!object.activeInHierarchy()) return;
@@ -244,9 +240,8 @@ void Physics::transformChanged(SceneObject& object) {
     for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
       ProxyBox& b = records_[id].box;
       if (b.listed && (!b.dirty || b.moved != kChanged)) {
-        const bool offset = offsetHolds(b, object);
-        b.moved = offset ? kOffsetBox : kBoxRead;
-        toRead |= !offset;
+        b.moved = b.offsetKept ? kOffsetBox : kBoxRead;
+        toRead |= !b.offsetKept;
       }
       if (b.dirty) continue;
       b.dirty = true;

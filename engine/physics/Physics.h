@@ -177,7 +177,6 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   };
   std::uint32_t proxyFor(Collider& c);
   static Bounds boundsOf(const ProxyBox& b);
-  static bool offsetHolds(const ProxyBox& b, const SceneObject& o);
   BoxLanes movedBox(std::uint32_t id);
   Bounds readBox(std::uint32_t id);
   void markTree(SceneObject& object);

@@ -255,9 +255,14 @@ void Physics::transformChanged(SceneObject& object) {
 
 // The boxes of an object's colliders that its report marked kBoxRead, read now. Apart from
 // transformChanged, so that the loop there, for the usual mover, need not keep room for a call.
+// A child's box (the usual case here) can keep no offset: it is read as it is, without readBox's
+// attempt at one.
 [[gnu::noinline]] void Physics::readMovedBoxes(const SceneObject& object) {
-  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject)
-    if (records_[id].box.moved == kBoxRead) records_[id].box.box = readBox(id);
+  const bool child = object.parent() != nullptr;
+  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
+    ProxyBox& b = records_[id].box;
+    if (b.moved == kBoxRead) b.box = child ? boundsOf(b) : readBox(id);
+  }
 }
 
 // Apart from transformChanged, so that its few instructions for a mover without children need

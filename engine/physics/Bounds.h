@@ -37,23 +37,35 @@ struct Bounds {
 Bounds turnedWorldBox(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& localCenter,
                       const Vec3& localSize);
 
+// Whether a rotation is the identity bit for bit (a rotation with a negative zero is not: it
+// takes the matrix's way, which gives the same box): one comparison of the four parts at once.
+inline bool isUnturned(const Quat& rotation) {
+  static_assert(sizeof(Quat) == 4 * sizeof(float));
+  std::uint32_t bits[4];
+  std::memcpy(bits, &rotation, sizeof bits);
+  return (bits[0] | bits[1] | bits[2] | (bits[3] ^ 0x3F800000u)) == 0;
+}
+
+// A local box on an unturned object with this scale, as an offset from the object's position
+// and half extents. False when a part is infinite or NaN (or a sum too large for a float): such
+// a box takes the matrix's way, which turns them into NaN alike.
+inline bool unturnedOffset(const Vec3& scale, const Vec3& localCenter, const Vec3& localSize, Vec3& offset,
+                           Vec3& extents) {
+  const float cx = localCenter.x * scale.x, cy = localCenter.y * scale.y, cz = localCenter.z * scale.z;
+  const float hx = localSize.x * scale.x * 0.5f, hy = localSize.y * scale.y * 0.5f, hz = localSize.z * scale.z * 0.5f;
+  if (!std::isfinite(cx + cy + cz + hx + hy + hz)) return false;
+  offset = {cx, cy, cz};
+  extents = {std::fabs(hx), std::fabs(hy), std::fabs(hz)};
+  return true;
+}
+
 // The same, with the common case of a box that is not turned worked out here: what the
 // identity matrix would give, without it. Inline, since it runs for every moved box each step.
 inline Bounds worldBox(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& localCenter,
                        const Vec3& localSize) {
-  // The identity bit for bit (a rotation with a negative zero takes the matrix's way, which
-  // gives the same box): one comparison of the four parts at once.
-  static_assert(sizeof(Quat) == 4 * sizeof(float));
-  std::uint32_t bits[4];
-  std::memcpy(bits, &rotation, sizeof bits);
-  if ((bits[0] | bits[1] | bits[2] | (bits[3] ^ 0x3F800000u)) == 0) {
-    const float cx = localCenter.x * scale.x, cy = localCenter.y * scale.y, cz = localCenter.z * scale.z;
-    const float hx = localSize.x * scale.x * 0.5f, hy = localSize.y * scale.y * 0.5f, hz = localSize.z * scale.z * 0.5f;
-    // Infinite or NaN parts (or a sum too large for a float) take the matrix's way, which turns
-    // them into NaN alike.
-    if (std::isfinite(cx + cy + cz + hx + hy + hz))
-      return {{position.x + cx, position.y + cy, position.z + cz}, {std::fabs(hx), std::fabs(hy), std::fabs(hz)}};
-  }
+  Vec3 offset, extents;
+  if (isUnturned(rotation) && unturnedOffset(scale, localCenter, localSize, offset, extents))
+    return {{position.x + offset.x, position.y + offset.y, position.z + offset.z}, extents};
   return turnedWorldBox(position, rotation, scale, localCenter, localSize);
 }
 

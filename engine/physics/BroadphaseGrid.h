@@ -39,20 +39,49 @@ class BroadphaseGrid {
 
   explicit BroadphaseGrid(float cellSize);
 
+  // Four lanes (GCC/Clang vector types): a box's centre and half extents in the first three
+  // lanes of two Floats, a cell range as x0, y0, x1, y1.
+  using Floats = float __attribute__((vector_size(16)));
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  static Ints lanesOf(const CellRange& r) {
+    Ints i;
+    static_assert(sizeof i == sizeof r);
+    std::memcpy(&i, &r, sizeof i);
+    return i;
+  }
+  static CellRange toRange(const Ints& i) { return {i[0], i[1], i[2], i[3]}; }
+  static bool same(const Ints& a, const Ints& b) {
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    const Halves all = Halves(a == b);
+    return (all[0] & all[1]) == ~std::uint64_t{0};
+  }
+
   // The cells a box reaches: cellOf of its four edges, worked out side by side (it runs for
   // every moved box in every step).
-  CellRange rangeOf(const Bounds& b) const {
-    const Ints i = cellsOf(b);
-    return {i[0], i[1], i[2], i[3]};
-  }
-  // Whether the box still reaches exactly the cells `now`, compared side by side.
+  CellRange rangeOf(const Bounds& b) const { return toRange(cellsOf(centerOf(b), extentsOf(b))); }
+  // Whether the box still reaches exactly the cells `now`.
   bool reachesOnly(const Bounds& b, const CellRange& now) const {
-    Ints cells;
-    static_assert(sizeof cells == sizeof now);
-    std::memcpy(&cells, &now, sizeof cells);
-    using Halves = std::uint64_t __attribute__((vector_size(16)));
-    const Halves same = Halves(cellsOf(b) == cells);
-    return (same[0] & same[1]) == ~std::uint64_t{0};
+    return same(cellsOf(centerOf(b), extentsOf(b)), lanesOf(now));
+  }
+  static Floats centerOf(const Bounds& b) { return Floats{b.center.x, b.center.y, b.center.z, 0}; }
+  static Floats extentsOf(const Bounds& b) { return Floats{b.extents.x, b.extents.y, b.extents.z, 0}; }
+  // cellOf of a box's four edges (x0, y0, x1, y1), side by side, from its centre and half
+  // extents in lanes; the edges are formed as centre - extents and centre + extents, as cellOf's
+  // callers form them.
+  Ints cellsOf(const Floats& center, const Floats& extents) const {
+    const Floats edges = __builtin_shufflevector(center, center, 0, 1, 0, 1) +
+                         __builtin_shufflevector(extents, extents, 0, 1, 0, 1) * Floats{-1, -1, 1, 1};
+    Floats q = exactInverse_ ? edges * inverse_ : edges / cellSize_;
+    const Floats low = {-kCellLimit, -kCellLimit, -kCellLimit, -kCellLimit};
+    const Floats high = {kCellLimit, kCellLimit, kCellLimit, kCellLimit};
+    // As in cellOf: below the limit or NaN takes the low end, above it the high end.
+    const Ints inside = q >= low;
+    q = Floats((inside & Ints(q)) | (~inside & Ints(low)));
+    const Ints under = q <= high;
+    q = Floats((under & Ints(q)) | (~under & Ints(high)));
+    Ints i = __builtin_convertvector(q, Ints);       // towards zero
+    i += __builtin_convertvector(i, Floats) > q;  // -1 where that went up
+    return i;
   }
   void insert(std::uint32_t id, const CellRange& r);
   void remove(std::uint32_t id, const CellRange& r);
@@ -89,24 +118,6 @@ class BroadphaseGrid {
 
  private:
   using Cell = std::vector<std::uint32_t>;
-  using Floats = float __attribute__((vector_size(16)));
-  using Ints = std::int32_t __attribute__((vector_size(16)));
-  // cellOf of a box's four edges (x0, y0, x1, y1), side by side.
-  Ints cellsOf(const Bounds& b) const {
-    const Floats edges = {b.center.x - b.extents.x, b.center.y - b.extents.y, b.center.x + b.extents.x,
-                          b.center.y + b.extents.y};
-    Floats q = exactInverse_ ? edges * inverse_ : edges / cellSize_;
-    const Floats low = {-kCellLimit, -kCellLimit, -kCellLimit, -kCellLimit};
-    const Floats high = {kCellLimit, kCellLimit, kCellLimit, kCellLimit};
-    // As in cellOf: below the limit or NaN takes the low end, above it the high end.
-    const Ints inside = q >= low;
-    q = Floats((inside & Ints(q)) | (~inside & Ints(low)));
-    const Ints under = q <= high;
-    q = Floats((under & Ints(q)) | (~under & Ints(high)));
-    Ints i = __builtin_convertvector(q, Ints);       // towards zero
-    i += __builtin_convertvector(i, Floats) > q;  // -1 where that went up
-    return i;
-  }
 
   static std::uint64_t key(int x, int y) {
     return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);

@@ -100,6 +100,8 @@ std::uint32_t Physics::proxyFor(Collider& c) {
     proxies_.emplace_back();
     records_.emplace_back();
     testedAt_.emplace_back();
+    localBoxes_.emplace_back();
+    dirty_.push_back(0);
     marks_.push_back(0);
     heard_.emplace_back();
   }
@@ -137,6 +139,7 @@ void Physics::freeProxy(std::uint32_t id) {
   proxies_[id] = Proxy{};
   records_[id].box = ProxyBox{};
   records_[id].memo = TestMemo{};
+  localBoxes_[id] = LocalBox{};
   heard_[id] = Hearers{};
   freeProxies_.push_back(id);
 }
@@ -145,16 +148,69 @@ Bounds Physics::boundsOf(const ProxyBox& b) {
   return b.plainBox ? static_cast<const BoxCollider*>(b.collider)->BoxCollider::bounds() : b.collider->bounds();
 }
 
+// A collider's box read in full, keeping its offset and half extents for the moves to come when
+// it is a box collider on an unturned root object (see LocalBox). The same arithmetic as
+// BoxCollider::bounds, so the box is the same to the bit either way.
+Bounds Physics::readBox(std::uint32_t id) {
+  const ProxyBox& b = records_[id].box;
+  LocalBox& k = localBoxes_[id];
+  records_[id].box.offsetKept = false;
+  const SceneObject& o = *b.object;
+  Vec3 offset, extents;
+  if (b.plainBox && !o.parent() && isUnturned(o.localRotation())) {
+    const auto& c = static_cast<const BoxCollider&>(*b.collider);
+    const Vec3 scale = o.localScale();
+    if (unturnedOffset(scale, c.center(), c.size(), offset, extents)) {
+      k.offset = BroadphaseGrid::Floats{offset.x, offset.y, offset.z, 0};
+      k.extents = BroadphaseGrid::Floats{extents.x, extents.y, extents.z, 0};
+      static_assert(sizeof k.scale == sizeof scale);
+      std::memcpy(k.scale, &scale, sizeof k.scale);
+      records_[id].box.offsetKept = true;
+      const Vec3 p = o.localPosition();
+      return {{p.x + offset.x, p.y + offset.y, p.z + offset.z}, extents};
+    }
+  }
+  return boundsOf(b);
+}
+
+// The box of a collider that only moved, in lanes, and stored in its record: read when its object
+// reported the move (kBoxRead), or now as the object's position plus what readBox kept, while the
+// object is still a root, unturned and of the scale it was kept for (compared as bits, as a
+// zero's sign would change the sums), else read in full. Inlined: it runs for every moved box in
+// every step.
+[[gnu::always_inline]] inline Physics::BoxLanes Physics::movedBox(std::uint32_t id) {
+  ProxyBox& b = records_[id].box;
+  if (b.moved == kOffsetBox) {
+    const LocalBox& k = localBoxes_[id];
+    const SceneObject& o = *b.object;
+    const Vec3 scale = o.localScale();
+    std::uint32_t bits[3];
+    std::memcpy(bits, &scale, sizeof bits);
+    if (!o.parent() && isUnturned(o.localRotation()) &&
+        ((bits[0] ^ k.scale[0]) | (bits[1] ^ k.scale[1]) | (bits[2] ^ k.scale[2])) == 0) {
+      const Vec3 p = o.localPosition();
+      const BroadphaseGrid::Floats center = BroadphaseGrid::Floats{p.x, p.y, p.z, 0} + k.offset;
+      // All four lanes of the centre, the fourth on extents.x, which is stored right after.
+      static_assert(offsetof(Bounds, extents) == sizeof(float) * 3);
+      std::memcpy(&b.box.center, &center, sizeof center);
+      std::memcpy(&b.box.extents, &k.extents, sizeof b.box.extents);
+      return {center, k.extents};
+    }
+    b.box = readBox(id);
+  }
+  return {BroadphaseGrid::centerOf(b.box), BroadphaseGrid::extentsOf(b.box)};
+}
+
 void Physics::markDirty(std::uint32_t id) {
   ProxyBox& p = records_[id].box;
   if (p.dirty) return;
   p.dirty = true;
-  dirty_.push_back(id);
+  dirty_[dirtyCount_++] = id;
 }
 
 void Physics::markObject(const SceneObject& object) {
   for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
-    records_[id].box.moved = false;  // its box is read at the step
+    records_[id].box.moved = kChanged;  // all of it is read at the step
     markDirty(id);
   }
 }
@@ -162,32 +218,56 @@ void Physics::markObject(const SceneObject& object) {
 void Physics::colliderChanged(Collider& c) {
   const std::uint32_t id = proxyFor(c);
   records_[id].memo.valid = false;  // more than a move: its pairs are tested again
-  records_[id].box.moved = false;  // and all of it is read again
+  records_[id].box.moved = kChanged;  // and all of it is read again
   markDirty(id);
 }
 
 void Physics::bodyMoved(Rigidbody& body) { bodies_.push_back(Ref<Rigidbody>(&body)); }
 
-// Most movers have no children, and such an object reports every move: the new box of each of
-// its colliders that is listed and has not changed otherwise is read at once, while the object
-// is at hand, and the step only files it in its cells. An object with children is walked at
-// the step, so that its tree is seen as it is then (which reads its descendants' boxes anew).
-// Colliders that join a marked object later in the step are marked as they are enabled.
+// Most movers have no children, and such an object reports every move: each of its listed
+// colliders that has not changed otherwise is marked as only moved. Most of those are box
+// colliders on root objects that are not turned, whose box is the object's position plus the
+// offset kept for it (offsetKept): the step's pass works that out, over the marked records in
+// order (kOffsetBox), and reads the box in full should the object have been turned, rescaled or
+// given a parent meanwhile, which also drops the offset. Any other box is read at once, while
+// the object is at hand (kBoxRead), and the pass only files it in its cells. An object with
+// children is walked at the step, so that its tree is seen as it is then. Colliders that join a
+// marked object later in the step are marked as they are enabled.
 void Physics::transformChanged(SceneObject& object) {
   if (object.childCount() == 0) {
     if (!object.activeInHierarchy()) return;
+    bool toRead = false;
     for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
       ProxyBox& b = records_[id].box;
-      if (b.listed && (!b.dirty || b.moved)) {
-        b.box = boundsOf(b);
-        b.moved = true;
+      if (b.listed && (!b.dirty || b.moved != kChanged)) {
+        b.moved = b.offsetKept ? kOffsetBox : kBoxRead;
+        toRead |= !b.offsetKept;
       }
-      markDirty(id);
+      if (b.dirty) continue;
+      b.dirty = true;
+      dirty_[dirtyCount_++] = id;
     }
+    if (toRead) readMovedBoxes(object);
     return;
   }
-  moved_.push_back(Ref<SceneObject>(&object));
+  markTree(object);
 }
+
+// The boxes of an object's colliders that its report marked kBoxRead, read now. Apart from
+// transformChanged, so that the loop there, for the usual mover, need not keep room for a call.
+// A child's box (the usual case here) can keep no offset: it is read as it is, without readBox's
+// attempt at one.
+[[gnu::noinline]] void Physics::readMovedBoxes(const SceneObject& object) {
+  const bool child = object.parent() != nullptr;
+  for (std::uint32_t id = object.watcherSlot(); id != kNone; id = records_[id].box.nextOnObject) {
+    ProxyBox& b = records_[id].box;
+    if (b.moved == kBoxRead) b.box = child ? boundsOf(b) : readBox(id);
+  }
+}
+
+// Apart from transformChanged, so that its few instructions for a mover without children need
+// not make room for a Ref's.
+[[gnu::noinline]] void Physics::markTree(SceneObject& object) { moved_.push_back(Ref<SceneObject>(&object)); }
 
 // ---------------------------------------------------------------- keeping the boxes current
 
@@ -214,8 +294,8 @@ void Physics::consumeMoves() {
 // says is asked as soon as its box is read; whether the grids changed, once all boxes are read,
 // from the stamp kept for it (detect).
 namespace {
-using Floats4 = float __attribute__((vector_size(16)));
-using Ints4 = std::int32_t __attribute__((vector_size(16)));
+using Floats4 = BroadphaseGrid::Floats;
+using Ints4 = BroadphaseGrid::Ints;
 using Halves = std::uint64_t __attribute__((vector_size(16)));
 // Four values from `p` on: three of a Vec3 or a float[3] and what follows it in the same record,
 // which the comparisons below leave out.
@@ -229,33 +309,37 @@ V load4(const void* p) {
 
 // Whether the box lies as its last test left room for: the centre inside the room (open), the
 // same half extents, and cells among those looked into. All of it side by side, four lanes at a
-// time (GCC/Clang vector types): it is asked for every moved box in every step.
-[[gnu::always_inline]] inline bool Physics::keepsRoom(const ProxyBox& b, const TestMemo& m) {
-  static_assert(offsetof(ProxyBox, box) + sizeof(Bounds) + sizeof(float) <= offsetof(ProxyBox, object) &&
-                    offsetof(TestMemo, extents) + sizeof(Vec3) + sizeof(float) <= sizeof(TestMemo),
-                "the fourth lanes read lie inside the records");
-  const Floats4 c = load4<Floats4>(&b.box.center);
-  const Ints4 inRoom = (load4<Floats4>(m.low) < c) & (c < load4<Floats4>(m.high));
-  const Ints4 sameExtents = load4<Floats4>(&b.box.extents) == load4<Floats4>(&m.extents);
+// time (GCC/Clang vector types): it is asked for every moved box in every step. The box and its
+// cells come in lanes, not from the record, where they have just been written.
+[[gnu::always_inline]] inline bool Physics::keepsRoom(const BoxLanes& b, const Ints4& cells, const TestMemo& m) {
+  static_assert(offsetof(TestMemo, extents) + sizeof(Vec3) + sizeof(float) <= sizeof(TestMemo),
+                "the fourth lanes read lie inside the memo");
+  const Ints4 inRoom = (load4<Floats4>(m.low) < b.center) & (b.center < load4<Floats4>(m.high));
+  const Ints4 sameExtents = b.extents == load4<Floats4>(&m.extents);
   // The fourth lane of those is not part of the box: taken as true.
   const Ints4 boxOk = (inRoom & sameExtents) | Ints4{0, 0, 0, -1};
-  // m.x0 <= b.x0, m.y0 <= b.y0, b.x1 <= m.x1, b.y1 <= m.y1.
-  const Ints4 mc = load4<Ints4>(&m.cells), bc = load4<Ints4>(&b.cells);
-  const Ints4 inCells = __builtin_shufflevector(mc, bc, 0, 1, 6, 7) <= __builtin_shufflevector(bc, mc, 0, 1, 6, 7);
+  // m.x0 <= x0, m.y0 <= y0, x1 <= m.x1, y1 <= m.y1.
+  const Ints4 mc = load4<Ints4>(&m.cells);
+  const Ints4 inCells = __builtin_shufflevector(mc, cells, 0, 1, 6, 7) <= __builtin_shufflevector(cells, mc, 0, 1, 6, 7);
   const Halves all = Halves(boxOk & inCells);
   return (all[0] & all[1]) == ~std::uint64_t{0};
 }
 
 // Inlined: it runs for every moved box in every step.
-[[gnu::always_inline]] inline void Physics::queuePairs(std::uint32_t id) {
+[[gnu::always_inline]] inline void Physics::queueMovedPairs(std::uint32_t id, const BoxLanes& box, const Ints4& cells) {
   ProxyBox& b = records_[id].box;
   if (b.pairsDirty) return;
   const TestMemo& m = records_[id].memo;
-  if (m.valid & b.listed && keepsRoom(b, m)) {
+  if (m.valid & b.listed && keepsRoom(box, cells, m)) {
     keptIfSteady_.push_back({m.stamp, id, b.layer});
     return;
   }
   queueTest(id);
+}
+
+void Physics::queuePairs(std::uint32_t id) {
+  const ProxyBox& b = records_[id].box;
+  queueMovedPairs(id, {BroadphaseGrid::centerOf(b.box), BroadphaseGrid::extentsOf(b.box)}, BroadphaseGrid::lanesOf(b.cells));
 }
 
 void Physics::queueTest(std::uint32_t id) {
@@ -272,26 +356,31 @@ void Physics::syncBounds() {
   const bool destroyRequested = world_.destructionQueued();
   // The layers whose boxes changed get a new version once, after the loop.
   LayerMask changed = 0;
-  for (std::uint32_t id : dirty_) {
+  for (std::size_t i = 0; i < dirtyCount_; ++i) {
+    const std::uint32_t id = dirty_[i];
     ProxyBox& p = records_[id].box;
     p.dirty = false;
-    if (p.moved && !destroyRequested) {
-      p.moved = false;
+    if (p.moved != kChanged && !destroyRequested) {
+      // The box and its cells are worked on in lanes and only stored: read back at once, the
+      // record's fresh floats would wait for the stores.
+      const BoxLanes box = movedBox(id);
+      p.moved = kChanged;
       BroadphaseGrid& g = *grids_[p.layer];
-      if (!g.reachesOnly(p.box, p.cells)) {
-        const CellRange cells = g.rangeOf(p.box);
-        g.move(id, p.cells, cells);
-        p.cells = cells;
+      Ints4 cells = g.cellsOf(box.center, box.extents);
+      if (!BroadphaseGrid::same(cells, BroadphaseGrid::lanesOf(p.cells))) {
+        const CellRange to = BroadphaseGrid::toRange(cells);
+        g.move(id, p.cells, to);
+        p.cells = to;
       }
       changed |= layerBit(p.layer);
-      queuePairs(id);
+      queueMovedPairs(id, box, cells);
       continue;
     }
-    p.moved = false;
+    p.moved = kChanged;
     const Collider* c = p.collider;
     const bool live = c->isAlive() && c->isActiveAndEnabled() && !c->isDestroying();
     if (live) {
-      const Bounds box = boundsOf(p);
+      const Bounds box = readBox(id);
       const int layer = c->layer();
       BroadphaseGrid& g = grid(layer);
       const CellRange cells = g.rangeOf(box);
@@ -316,7 +405,7 @@ void Physics::syncBounds() {
     }
     queuePairs(id);
   }
-  dirty_.clear();
+  dirtyCount_ = 0;
   for (; changed; changed &= changed - 1) ++layerVersions_[std::countr_zero(changed)];
 }
 

@@ -111,6 +111,9 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
 
  private:
   static constexpr std::uint32_t kNone = SceneObject::kNoWatcherSlot;
+  // What a dirty record needs at the step: all of it read again, or, after a move only, its box
+  // worked out from the kept offset, or filed as the report read it.
+  static constexpr std::uint8_t kChanged = 0, kOffsetBox = 1, kBoxRead = 2;
   struct Partner {
     std::uint32_t other;
     std::uint32_t pair;
@@ -125,12 +128,15 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     Collider* collider = nullptr;  // null: a free slot; held by the record's Proxy
     std::uint32_t nextOnObject = kNone;  // the next collider of the same object
     std::uint8_t layer = 0;
+    // Whole bytes, as a move sets them and the step clears them: a bit would cost a read first.
+    bool dirty = false;  // box to be read again
+    // When dirty, whether only by moving, and where its new box is (see transformChanged).
+    std::uint8_t moved = kChanged;
     bool trigger : 1 = false;
     bool listed : 1 = false;      // in its layer's grid
-    bool dirty : 1 = false;       // box to be read again
     bool pairsDirty : 1 = false;  // pairs to be tested again
     bool plainBox : 1 = false;    // the collider is a BoxCollider, whose bounds() can be inlined
-    bool moved : 1 = false;       // dirty only by moving, and `box` already read again
+    bool offsetKept : 1 = false;  // its LocalBox holds an offset
   };
   struct Proxy {
     Ref<Collider> collider;
@@ -165,8 +171,16 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     Ref<Collider> a, b;
   };
 
+  // A box in lanes, as the step's pass works on it: centre and half extents (three lanes each).
+  struct BoxLanes {
+    BroadphaseGrid::Floats center, extents;
+  };
   std::uint32_t proxyFor(Collider& c);
   static Bounds boundsOf(const ProxyBox& b);
+  BoxLanes movedBox(std::uint32_t id);
+  Bounds readBox(std::uint32_t id);
+  void markTree(SceneObject& object);
+  void readMovedBoxes(const SceneObject& object);
   void markDirty(std::uint32_t id);
   void markObject(const SceneObject& object);
   void consumeMoves();
@@ -179,7 +193,8 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void packSteadyLayers();
   void updatePairs(std::uint32_t id);
   void queuePairs(std::uint32_t id);
-  static bool keepsRoom(const ProxyBox& b, const TestMemo& m);
+  static bool keepsRoom(const BoxLanes& b, const BroadphaseGrid::Ints& cells, const TestMemo& m);
+  void queueMovedPairs(std::uint32_t id, const BoxLanes& box, const BroadphaseGrid::Ints& cells);
   void queueTest(std::uint32_t id);
   std::uint64_t gridStamp(int layer) const;
   void beginPair(std::uint32_t p, std::uint32_t q);
@@ -211,6 +226,15 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
     TestMemo memo;
   };
   std::vector<Record> records_;
+  // By proxy: a box collider's box on a root object that is not turned, as an offset from the
+  // object's position and half extents, and the object's scale (its bits) they were worked out
+  // with. While the object stays a root, unturned and of that scale, a moved box is its position
+  // plus these (movedBox): the step reads the object's transform and nothing of the collider.
+  struct LocalBox {
+    BroadphaseGrid::Floats offset{}, extents{};  // in the first three lanes
+    std::uint32_t scale[3] = {};                 // valid while the record's offsetKept
+  };
+  std::vector<LocalBox> localBoxes_;
   std::vector<std::uint64_t> marks_;  // by proxy: query stamps
   std::vector<Vec3> testedAt_;        // by proxy: the centre at its last full test
   // By proxy: which components of its object hear stays, as of the world's components version
@@ -239,7 +263,10 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   std::array<std::uint8_t, kLayerCount> steadySteps_{};
   std::array<PackedCells, kLayerCount> packed_;
   std::vector<std::uint32_t> freeProxies_;
+  // The marked proxies, the first dirtyCount_ entries: one entry for every proxy, as each is
+  // marked at most once (`dirty`), so that marking one is a store, with no check for room.
   std::vector<std::uint32_t> dirty_;
+  std::size_t dirtyCount_ = 0;
   std::vector<std::uint32_t> pairsDirty_;  // to be tested at the step
   // Moved within the room of their last test: kept at the step if the stamp is still the one of
   // the grids their layer looks into (stamps_, worked out at the step).

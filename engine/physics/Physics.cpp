@@ -192,8 +192,9 @@ Bounds Physics::readBox(std::uint32_t id) {
       const BroadphaseGrid::Floats center = BroadphaseGrid::Floats{p.x, p.y, p.z, 0} + k.offset;
       // All four lanes of the centre, the fourth on extents.x, which is stored right after.
       static_assert(offsetof(Bounds, extents) == sizeof(float) * 3);
-      std::memcpy(&b.box.center, &center, sizeof center);
-      std::memcpy(&b.box.extents, &k.extents, sizeof b.box.extents);
+      char* box = reinterpret_cast<char*>(&b.box);
+      std::memcpy(box + offsetof(Bounds, center), &center, sizeof center);
+      std::memcpy(box + offsetof(Bounds, extents), &k.extents, sizeof b.box.extents);
       return {center, k.extents};
     }
     b.box = readBox(id);

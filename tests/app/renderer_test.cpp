@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Renderer.h"
@@ -26,6 +27,13 @@ struct Pixel {
   bool operator==(const Pixel&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Pixel& p) { return os << "(" << p.r << "," << p.g << "," << p.b << ")"; }
+
+// A texture's size in texels, {0, 0} for none.
+std::pair<int, int> texels(SDL_Texture* t) {
+  int w = 0, h = 0;
+  if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  return {w, h};
+}
 
 class RendererTest : public ::testing::Test {
  protected:
@@ -150,12 +158,7 @@ TEST_F(RendererTest, SvgPicturesAreRasterisedForTheirSize) {
       {800.4f, 59.6f, 801, 60},  // fractions of a pixel: the whole picture, rounded up
   };
   for (const auto& c : cases) {
-    SDL_Texture* t = cache.texture(button, c.w, c.h);
-    ASSERT_TRUE(t);
-    int w = 0, h = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-    EXPECT_EQ(w, c.rw) << c.w << "x" << c.h;
-    EXPECT_EQ(h, c.rh) << c.w << "x" << c.h;
+    EXPECT_EQ(texels(cache.texture(button, c.w, c.h)), std::make_pair(c.rw, c.rh)) << c.w << "x" << c.h;
   }
   // Asked again, the rasters come from the cache, however long they went undrawn.
   const std::size_t kept = cache.rasterCount();
@@ -190,10 +193,7 @@ TEST_F(RendererTest, APictureOfOneColourIsKeptAsOnePixel) {
   TextureCache cache(window->renderer(), QP_CONTENT_DIR);
   SDL_Texture* dim = cache.texture("ui/dim.svg", float(size.w), float(size.h));
   ASSERT_TRUE(dim);
-  int w = 0, h = 0;
-  SDL_QueryTexture(dim, nullptr, nullptr, &w, &h);
-  EXPECT_EQ(w, 1);
-  EXPECT_EQ(h, 1);
+  EXPECT_EQ(texels(dim), std::make_pair(1, 1));
   EXPECT_EQ(cache.rasterBytes(), 4u);
   // Over white, #1E1226 at 60 %: the same colour in every corner and the middle.
   SDL_SetRenderDrawColor(window->renderer(), 255, 255, 255, 255);
@@ -208,8 +208,7 @@ TEST_F(RendererTest, APictureOfOneColourIsKeptAsOnePixel) {
     EXPECT_NEAR(p.b, 125, 2) << x << "," << y;
   }
   // A picture of more than one colour keeps its size.
-  SDL_QueryTexture(cache.texture("ui/button.svg", 400, 120), nullptr, nullptr, &w, &h);
-  EXPECT_EQ(w, 400);
+  EXPECT_EQ(texels(cache.texture("ui/button.svg", 400, 120)), std::make_pair(400, 120));
 }
 
 TEST_F(RendererTest, RastersOverTheBudgetGoLeastRecentlyDrawnFirst) {
@@ -244,12 +243,7 @@ TEST_F(RendererTest, PicturesPreparedBeforeTheRendererAreDrawnWithIt) {
   EXPECT_EQ(cache.rasterisations(), 1u);
   EXPECT_EQ(cache.texture(a, 300, 90), nullptr);  // nothing to make a texture with yet
   cache.attach(window->renderer());
-  SDL_Texture* t = cache.texture(a, 300, 90);
-  ASSERT_TRUE(t);
-  int w = 0, h = 0;
-  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-  EXPECT_EQ(w, 300);
-  EXPECT_EQ(h, 90);
+  EXPECT_EQ(texels(cache.texture(a, 300, 90)), std::make_pair(300, 90));
   EXPECT_EQ(cache.rasterisations(), 1u);
 }
 

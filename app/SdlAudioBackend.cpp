@@ -34,6 +34,8 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string contentRoot, 
   }
   // SDL alone tries the device first: where there is none (a machine without sound, a
   // container), the mixer and the thirty-odd decoder libraries it brings are never loaded.
+  // Where there is one it is opened twice, since the mixer cannot take over a device SDL
+  // opened; that happens on the start-up worker, beside the making of the renderer.
   // Stopping the audio system after a failed open waits about 100 ms for a thread of SDL's
   // that has nothing to do, so it is left for SDL_Quit when the game ends.
   if (std::string why = soundDeviceProblem(); !why.empty()) {

@@ -7,8 +7,8 @@
 # play: the mouse accepts the privacy toggle, presses new game (the login) and again, then level 1, and the keys walk
 # the cat right and left. Then the empty window's resident memory. Needs xvfb and xdotool; each
 # run gets fresh settings and data folders. The clicks are placed for the 1280x720 window a fresh start opens.
-# Both get the renderer the game would choose here (the graphics card's only where the machine
-# has one, RendererChoice.h); RENDERER=gpu or RENDERER=software measures the other.
+# The game chooses its renderer as it would for a player (RendererChoice.h), or as RENDERER=gpu
+# or RENDERER=software asks; the empty window gets the one the game's start-up report names.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="${1:-$here/../../build/app/quietpaws}"
@@ -20,14 +20,6 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 sleep 1
 export DISPLAY="$display"
-if [[ -n "${RENDERER:-}" ]]; then
-  renderer="$RENDERER"
-elif compgen -G "/dev/dri/card*" >/dev/null || compgen -G "/dev/dri/renderD*" >/dev/null || [[ -e /dev/nvidia0 ]]; then
-  renderer=gpu
-else
-  renderer=software
-fi
-echo "renderer: $renderer"
 
 rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.7; }
@@ -35,7 +27,7 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.7; }
 for i in $(seq "$runs"); do
   # The first run's agreement and the login are answered at once (no stand-in screens to click).
   XDG_CONFIG_HOME="$work/config$i" QP_REPORT_STARTUP=1 QP_REPORT_PICTURES=1 \
-    "$game" --renderer "$renderer" --data-dir "$work/data$i" --standin agreement=agree --standin "login=log in" 2>"$work/err$i" &
+    "$game" --renderer "${RENDERER:-auto}" --data-dir "$work/data$i" --standin agreement=agree --standin "login=log in" 2>"$work/err$i" &
   pid=$!
   sleep 16   # the splash first: its clip and fades, about 13 s
   menu=$(rss "$pid")
@@ -55,6 +47,11 @@ for i in $(seq "$runs"); do
   pictures=$(grep -o 'pictures: .*' "$work/err$i" || true)
   echo "run $i: first frame $ms ms; resident $menu MB in the menu, $play MB after 25 s of play${pictures:+; $pictures}"
 done
+
+made=$(grep -o 'renderer made ([a-z0-9_]*)' "$work/err1" | grep -o '([a-z0-9_]*)' | tr -d '()' || echo "?")
+renderer=gpu
+[[ "$made" == software ]] && renderer=software
+echo "renderer: $made (the empty window: $renderer)"
 
 g++ -O2 -o "$work/empty_window" "$here/empty_window.cpp" $(sdl2-config --cflags --libs)
 for i in $(seq "$runs"); do

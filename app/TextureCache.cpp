@@ -164,9 +164,11 @@ void TextureCache::store(const RasterKey& key, SDL_Surface* surface) {
   if (surface && !renderer_) r.pending.reset(surface);
   else r.texture = toTexture(surface);
   r.failed = !r.texture && !r.pending;
-  if (r.failed)
+  if (r.failed) {
+    r.bytes = 0;  // nothing is kept for it
     Log::global().error("picture " + std::get<0>(key) + " cannot be drawn at " + std::to_string(std::get<1>(key)) + "x" +
                         std::to_string(std::get<2>(key)) + ": " + IMG_GetError());
+  }
   budget_.use(key, r.bytes, frame_);
 }
 

@@ -168,7 +168,9 @@ void BM_ResidentsFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 
-  // Then two more seconds: every resident walks in them (none is stuck), and actions are done.
+  // Then two more seconds: every resident walks in them or is acting at a point (none is
+  // stuck), and actions are done. A point's timer is shared by everyone acting there, and a
+  // crowded point lets its residents go one at a time, so one may act for longer than that.
   std::vector<Vec3> at;
   for (auto* r : house.residents()) at.push_back(r->object()->position());
   std::vector<bool> moved(n, false);
@@ -178,7 +180,7 @@ void BM_ResidentsFrame(benchmark::State& state) {
       if (house.residents()[i]->object()->position() != at[i]) moved[i] = true;
   }
   for (std::size_t i = 0; i < n; ++i)
-    if (!moved[i]) {
+    if (!moved[i] && !(house.residents()[i]->inAction && house.residents()[i]->currentElement)) {
       state.SkipWithError("a resident is stuck");
       return;
     }

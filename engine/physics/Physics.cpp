@@ -517,14 +517,10 @@ void Physics::detect() {
   pairsDirty_.clear();
   settlePairs();
 
-  sortEvents(exits_);
-  sortEvents(enters_);
   events_.clear();
   events_.reserve(exits_.size() + enters_.size());
-  for (auto& e : exits_) events_.push_back(std::move(e));
-  for (auto& e : enters_) events_.push_back(std::move(e));
-  exits_.clear();
-  enters_.clear();
+  appendInOrder(exits_);
+  appendInOrder(enters_);
 }
 
 }  // namespace qp

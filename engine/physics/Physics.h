@@ -205,7 +205,7 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
   void keepNewPairs();
   void sortPairs();
   void freeProxy(std::uint32_t id);
-  void sortEvents(std::vector<Event>& events) const;
+  void appendInOrder(std::vector<Event>& from);
   BroadphaseGrid& grid(int layer) { return grids_[layer] ? *grids_[layer] : makeGrid(layer); }
   BroadphaseGrid& makeGrid(int layer);
   std::uint64_t nextMark();
@@ -304,6 +304,13 @@ class Physics final : public WorldExtension, public PhysicsSystem, public Transf
 
   std::vector<Event> exits_, enters_;
   std::vector<Event> events_;
+  // An event's place in its list by the pair's order: the events are put in order through
+  // these, which move as three plain words, where an event moves its two references.
+  struct EventKey {
+    std::uint64_t seqA, seqB;
+    std::uint32_t at;
+  };
+  std::vector<EventKey> eventKeys_;
   std::vector<std::uint32_t> scratchIds_;
   std::vector<Component*> scratchComponents_;
 };

@@ -252,9 +252,15 @@ void Physics::endPair(std::uint32_t id) {
   exits_.push_back({TriggerDispatch::Kind::Exit, pr.seqA, pr.seqB, proxies_[pr.a].collider, proxies_[pr.b].collider});
 }
 
-void Physics::sortEvents(std::vector<Event>& events) const {
-  std::sort(events.begin(), events.end(),
-            [](const Event& x, const Event& y) { return x.seqA != y.seqA ? x.seqA < y.seqA : x.seqB < y.seqB; });
+// Moves the events of `from` to the end of events_, in the order of their pairs' colliders.
+void Physics::appendInOrder(std::vector<Event>& from) {
+  eventKeys_.clear();
+  for (std::uint32_t i = 0; i < from.size(); ++i) eventKeys_.push_back({from[i].seqA, from[i].seqB, i});
+  std::sort(eventKeys_.begin(), eventKeys_.end(), [](const EventKey& x, const EventKey& y) {
+    return x.seqA != y.seqA ? x.seqA < y.seqA : x.seqB != y.seqB ? x.seqB < y.seqB : x.at < y.at;
+  });
+  for (const EventKey& k : eventKeys_) events_.push_back(std::move(from[k.at]));
+  from.clear();
 }
 
 // Ends the pairs of colliders queued for destruction (they are disabled only at the end of the

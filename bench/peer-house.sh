@@ -101,6 +101,16 @@ for c in chosen:
         sys.exit(f"peer-house.sh: unknown case '{c}' in --cases (known: {' '.join(CASES)})")
 
 work = tempfile.mkdtemp(prefix="peer-house.")
+# Our binaries are copied first: a build made while the sitting runs must not change what it measures.
+for name in ("ours", "baseline"):
+    path = ours_bin if name == "ours" else base_bin
+    if path:
+        copy = os.path.join(work, f"{name}-{os.path.basename(path)}")
+        shutil.copy2(path, copy)
+        if name == "ours":
+            ours_bin = copy
+        else:
+            base_bin = copy
 if use_godot:
     # As the peer's run.sh does: the project is copied, as Godot writes beside it.
     shutil.copytree(project, os.path.join(work, "project"))
@@ -145,6 +155,7 @@ def load():
 load_at_start = load()
 sides = ["godot"] * use_godot + ["counted", "heard"] + ["baseline", "baseline heard"] * bool(base_bin)
 runs = {(c, s): [] for c in chosen for s in sides}
+by_round = {}
 differ = []
 for r in range(rounds):
     for c in chosen:
@@ -162,6 +173,7 @@ for r in range(rounds):
                 continue
             us, ok, totals = got
             runs[(c, side)].append(us)
+            by_round.setdefault((c, side), {})[r] = us
             if not ok:
                 differ.append(f"{c} {side}: {totals}")
             print(f"  round {r + 1}/{rounds} {c:<6} {side:<14} {us:12.2f} us/step{'' if ok else '  TOTALS DIFFER'}",
@@ -204,6 +216,21 @@ for c in chosen:
     if base_bin:
         row += [cell(runs[(c, "baseline")]), cell(runs[(c, "baseline heard")])]
     print("| " + " | ".join(row) + " |")
+if use_godot:
+    # Each round's Godot run over ours right after it: how far the medians' ratio can be trusted.
+    spread = []
+    for c in chosen:
+        g = by_round.get((c, "godot"), {})
+        parts = []
+        for side in ("counted", "heard"):
+            o = by_round.get((c, side), {})
+            paired = [g[r] / o[r] for r in g if r in o and o[r] > 0]
+            if paired:
+                parts.append(f"{min(paired):.0f}-{max(paired):.0f}x {side}")
+        if parts:
+            spread.append(f"{c} " + ", ".join(parts))
+    if spread:
+        print("round by round: " + "; ".join(spread))
 print("event totals: " + ("every run matches the peer's reference" if not differ else "DIFFER in " + "; ".join(differ)))
 sys.exit(1 if differ else 0)
 PY

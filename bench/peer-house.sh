@@ -102,15 +102,14 @@ for c in chosen:
 
 work = tempfile.mkdtemp(prefix="peer-house.")
 # Our binaries are copied first: a build made while the sitting runs must not change what it measures.
-for name in ("ours", "baseline"):
-    path = ours_bin if name == "ours" else base_bin
-    if path:
-        copy = os.path.join(work, f"{name}-{os.path.basename(path)}")
-        shutil.copy2(path, copy)
-        if name == "ours":
-            ours_bin = copy
-        else:
-            base_bin = copy
+def snapshot(path, name):
+    copy = os.path.join(work, f"{name}-{os.path.basename(path)}")
+    shutil.copy2(path, copy)
+    return copy
+
+ours_bin = snapshot(ours_bin, "ours")
+if base_bin:
+    base_bin = snapshot(base_bin, "baseline")
 if use_godot:
     # As the peer's run.sh does: the project is copied, as Godot writes beside it.
     shutil.copytree(project, os.path.join(work, "project"))
